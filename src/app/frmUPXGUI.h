@@ -1,0 +1,76 @@
+#pragma once
+// The main window's logic: the handlers of its events and its private
+// routines. It reaches its controls only through the control interfaces, so
+// any window toolkit can host it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace morvel {
+
+class clsConsoleCapture;
+
+// Log colours, 0x00BBGGRR.
+inline constexpr std::uint32_t clrWhite = 0xFFFFFF;
+inline constexpr std::uint32_t clrGreen = 0x00A700;
+inline constexpr std::uint32_t clrRed = 0x0000D2;
+
+class frmUPXGUI {
+public:
+    struct Controls {
+        controls::ListBox& lstFiles;
+        controls::TextBox& txtUPXSource;
+        controls::CheckBox& chkSubfolders;
+        controls::CheckBox& chkPortable;
+        controls::CheckBox& chkBackups;
+        controls::OptionButton& optCompress;
+        controls::OptionButton& optTest;
+        controls::OptionButton& optDecompress;
+        controls::OptionButton& optList;
+        controls::ComboBox& cboCompression;
+        controls::ComboBox& cboSilence;
+        controls::RichTextBox& rtbLog;
+        controls::FileOpenDialog& cdlUPX;
+        controls::MessageBox& messageBox;
+        controls::ProgramEnd& programEnd;
+    };
+
+    explicit frmUPXGUI(Controls controls);
+    ~frmUPXGUI();
+
+    // Event handlers. An error that no handler deals with is shown in a
+    // message box with its number and description; then the program ends.
+    void Form_Load();
+    void Form_Unload();
+    void cmdCompress_Click();
+    void cmdUPXSourceBrowse_Click();
+    void lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames);
+
+    // The window's only way to write to the log: appends text and a line
+    // break at the end, in one colour, centred; leaves the caret at the end.
+    void AddLog(std::u16string text, std::uint32_t colour);
+
+    // The packer's file name on this platform, for the browse filter.
+    static std::u16string packerFileName();
+
+    // For tests: the capture object of the run in progress, if any.
+    const std::shared_ptr<clsConsoleCapture>& console() const { return Console; }
+    std::int16_t silence() const { return mSilence; }
+
+private:
+    template <typename Handler>
+    void handle(Handler&& handler);
+    void showUnhandled(const std::u16string& text);
+
+    void Console_ReadProcess(std::u16string& readData);
+    std::u16string ComputerName();
+
+    Controls c_;
+    std::shared_ptr<clsConsoleCapture> Console;
+    std::int16_t mSilence = 0;
+};
+
+}  // namespace morvel

@@ -1,0 +1,125 @@
+#include "capture/clsConsoleCapture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/event_pump.h"
+#include "platform/pipe.h"
+#include "platform/process.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::uint32_t kBufferSize = 4096;
+// The longest the loop waits for news when the pipe is empty; it wakes at
+// once for a window event, output or the child's end.
+constexpr int kIdleWaitMs = 10;
+const std::u16string kSource = u"ConsoleCapture";
+
+// Resets the object's run state on every way out of RunProcess.
+struct RunGuard {
+    bool& running;
+    std::u16string& commandLine;
+    std::int32_t& processId;
+    ~RunGuard() {
+        processId = 0;
+        commandLine.clear();
+        running = false;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<clsConsoleCapture> clsConsoleCapture::create() {
+    return std::shared_ptr<clsConsoleCapture>(new clsConsoleCapture());
+}
+
+void clsConsoleCapture::raiseReadProcess(std::u16string chunk) {
+    // Copy the listener: the handler may replace it while it runs.
+    ReadProcessHandler listener = readProcess_;
+    if (listener) listener(chunk);
+}
+
+std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const std::u16string& startDir) {
+    if (mRunning) throw Error(kErrProcessRunning, kSource, u"A process is already running");
+    std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
+    mRunning = true;
+    // Declared before the handles so that they are closed (read end, write
+    // end, process, thread) before the fields are reset.
+    RunGuard guard{mRunning, mCommandLine, mProcessID};
+
+    mCommandLine = cmdLine;
+    platform::PipeEnd readPipe, writePipe;
+    if (!platform::createPipe(readPipe, writePipe))
+        throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
+
+    platform::ChildProcess child;
+    struct CloseInOrder {
+        platform::PipeEnd& read;
+        platform::PipeEnd& write;
+        platform::ChildProcess& child;
+        ~CloseInOrder() {
+            read.close();
+            write.close();
+            child.close();
+        }
+    } closer{readPipe, writePipe, child};
+
+    const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
+    if (!child.launch(platform::toAnsi(mCommandLine), dir, writePipe))
+        throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
+    mProcessID = child.id();
+
+    std::array<char, kBufferSize> buffer{};
+    platform::AnsiStreamDecoder decoder;
+    const std::array<platform::NativeWaitable, 2> wakeups{readPipe.native(), child.endedWaitable()};
+    mStop = false;
+    // Bytes left to deliver once the child is seen ended: what it wrote
+    // before it ended is read out, and no more, since a grandchild may keep
+    // the pipe open and writing.
+    bool ended = false;
+    std::uint32_t drainLeft = 0;
+    // Every write end is closed: the output is complete, but the child may
+    // still be on its way out. The run waits for its end, so that the
+    // result is its exit code and the next run never overlaps it.
+    bool broken = false;
+
+    while (!mStop) {
+        platform::pumpEvents();
+        std::uint32_t available = 0;
+        if (!broken && !platform::peekPipe(readPipe, available)) broken = true;
+        if (available != 0) {
+            std::uint32_t n = std::min(available, kBufferSize);
+            if (ended) n = std::min(n, drainLeft);
+            std::uint32_t got = 0;
+            if (!platform::readPipe(readPipe, buffer.data(), n, got)) {
+                broken = true;
+            } else {
+                if (writePipe.isOpen()) writePipe.close();
+                if (ended) drainLeft -= std::min(drainLeft, got);
+                // Empty only when the bytes just read begin a character that
+                // the next read completes.
+                std::u16string chunk = decoder.decode(std::string_view(buffer.data(), got));
+                if (!chunk.empty()) raiseReadProcess(std::move(chunk));
+                std::memset(buffer.data(), 0, buffer.size());
+            }
+        } else {
+            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), kIdleWaitMs);
+        }
+        if (!ended && child.hasEnded()) {
+            ended = true;
+            std::uint32_t left = 0;
+            drainLeft = !broken && platform::peekPipe(readPipe, left) ? left : 0;
+        }
+        if (ended && drainLeft == 0) mStop = true;
+    }
+    // A character cut by the last read is delivered as it stands.
+    if (decoder.hasPending()) raiseReadProcess(decoder.finish());
+
+    return static_cast<std::int32_t>(child.exitCode());
+}
+
+}  // namespace morvel

@@ -1,0 +1,64 @@
+#pragma once
+// Runs one console program as a hidden child whose standard output and
+// standard error share one pipe, and hands its output to the owner chunk by
+// chunk, through ReadProcess, while the child runs. The whole run happens on
+// the caller's thread: between polls of the pipe the window's event pump
+// keeps the window alive, so any handler may run nested inside a run.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/error.h"
+
+namespace morvel {
+
+inline constexpr std::int32_t kErrProcessRunning = objectError(400);   // 0x80040190
+inline constexpr std::int32_t kErrCreatePipe = objectError(401);       // 0x80040191
+inline constexpr std::int32_t kErrLaunchProcess = objectError(402);    // 0x80040192
+
+class clsConsoleCapture : public std::enable_shared_from_this<clsConsoleCapture> {
+public:
+    // Shared ownership keeps an object alive while RunProcess is in
+    // progress, even if its owner drops it from a handler meanwhile.
+    static std::shared_ptr<clsConsoleCapture> create();
+
+    // The listener of ReadProcess: raised once per chunk of output (at most
+    // 4096 bytes as read, decoded), synchronously; the loop goes on when it
+    // returns. Whatever it leaves in the text is discarded. Without a
+    // listener a chunk goes nowhere.
+    using ReadProcessHandler = std::function<void(std::u16string& readData)>;
+    void setReadProcessHandler(ReadProcessHandler handler) { readProcess_ = std::move(handler); }
+
+    // The command line of the run in progress; empty outside a run.
+    const std::u16string& CommandLine() const { return mCommandLine; }
+    // The running child's process id, from its launch to the run's end; 0
+    // otherwise.
+    std::int32_t ProcessID() const { return mProcessID; }
+
+    // Runs cmdLine (program, then arguments) in startDir (the program's
+    // current folder when empty) and returns once the run is over: the
+    // child's exit code, or 259 when the run ended while the child still
+    // runs. Throws morvel::Error 0x80040190 (a run already in progress on
+    // this object), 0x80040191 (no pipe) or 0x80040192 (cannot launch).
+    std::int32_t RunProcess(const std::u16string& cmdLine, const std::u16string& startDir);
+
+    // Ends the run in progress after its current pass. Never touches the
+    // child. No effect outside a run.
+    void Cancel() { mStop = true; }
+
+    clsConsoleCapture(const clsConsoleCapture&) = delete;
+    clsConsoleCapture& operator=(const clsConsoleCapture&) = delete;
+
+private:
+    clsConsoleCapture() = default;
+    void raiseReadProcess(std::u16string chunk);
+
+    bool mStop = false;
+    bool mRunning = false;
+    std::u16string mCommandLine;
+    std::int32_t mProcessID = 0;
+    ReadProcessHandler readProcess_;
+};
+
+}  // namespace morvel

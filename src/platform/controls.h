@@ -1,0 +1,98 @@
+#pragma once
+// The window's controls as the window's logic sees them: small interfaces
+// with the operations the program uses. A window toolkit implements them;
+// the logic never sees the toolkit.
+//
+// A setter given a value the control cannot take throws morvel::Error
+// 380 "Invalid property value" (source: the control's name) and leaves the
+// control unchanged.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morvel::controls {
+
+inline constexpr std::int32_t kInvalidPropertyValue = 380;
+
+struct TextBox {
+    virtual ~TextBox() = default;
+    virtual std::u16string text() const = 0;
+    virtual void setText(const std::u16string& text) = 0;
+};
+
+// States: 0 unchecked, 1 checked, 2 grey. The user toggles between 0 and 1.
+struct CheckBox {
+    virtual ~CheckBox() = default;
+    virtual std::int16_t value() const = 0;
+    virtual void setValue(std::int16_t value) = 0;  // throws for other than 0..2
+};
+
+// One of a group; selecting one clears the others.
+struct OptionButton {
+    virtual ~OptionButton() = default;
+    virtual bool value() const = 0;
+    virtual void setValue(bool selected) = 0;
+};
+
+// Editable combo box: index -1 when no entry is selected, also after the user
+// typed text that is not picked from the list.
+struct ComboBox {
+    virtual ~ComboBox() = default;
+    virtual std::int16_t listIndex() const = 0;
+    // -1 selects nothing and empties the text field; throws below -1 or
+    // beyond the last entry.
+    virtual void setListIndex(std::int16_t index) = 0;
+    virtual std::int32_t listCount() const = 0;
+    virtual std::u16string text() const = 0;
+};
+
+// Unsorted, single-selection list of texts. Rows are only ever appended.
+struct ListBox {
+    virtual ~ListBox() = default;
+    virtual std::int32_t listCount() const = 0;
+    virtual std::u16string list(std::int32_t row) const = 0;
+    virtual std::int32_t listIndex() const = 0;
+    virtual void setListIndex(std::int32_t row) = 0;
+    // Appends rows in order with one update of the view, not one per row.
+    virtual void addItems(const std::vector<std::u16string>& rows) = 0;
+};
+
+// Rich text with selection-based formatting. Positions and lengths count
+// characters in one unit throughout: a line break is one character, so the
+// length of the whole text minus a piece's length is where the piece starts.
+struct RichTextBox {
+    virtual ~RichTextBox() = default;
+    virtual std::int64_t textLength() const = 0;  // cheap: never copies the text
+    virtual std::u16string text() const = 0;      // the whole text (copies)
+    virtual std::int64_t selStart() const = 0;
+    virtual void setSelStart(std::int64_t position) = 0;  // also empties the selection
+    virtual std::int64_t selLength() const = 0;
+    virtual void setSelLength(std::int64_t length) = 0;
+    virtual void setSelText(const std::u16string& text) = 0;  // replaces the selection
+    virtual void setSelColor(std::uint32_t colourBgr) = 0;    // 0x00BBGGRR
+    virtual void setSelAlignment(int alignment) = 0;          // 2: centred
+};
+
+// Style values as the Windows message box takes them.
+inline constexpr std::uint32_t kMbCritical = 0x10;
+
+struct MessageBox {
+    virtual ~MessageBox() = default;
+    // Modal: returns when the user has closed it.
+    virtual void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) = 0;
+};
+
+struct FileOpenDialog {
+    virtual ~FileOpenDialog() = default;
+    // Modal: the full path chosen, or empty when the user cancelled.
+    virtual std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) = 0;
+};
+
+struct ProgramEnd {
+    virtual ~ProgramEnd() = default;
+    // Ends the program at once: no further handler runs. Does not return
+    // in the program; a test double may return.
+    virtual void endNow() = 0;
+};
+
+}  // namespace morvel::controls

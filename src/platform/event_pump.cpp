@@ -1,0 +1,27 @@
+#include "platform/event_pump.h"
+
+#include <utility>
+
+namespace morvel::platform {
+namespace {
+
+PumpHook& hook() {
+    static PumpHook current;
+    return current;
+}
+
+}  // namespace
+
+void setPumpHook(PumpHook h) { hook() = std::move(h); }
+
+void pumpEvents() { pumpEventsOrWait({}, 0); }
+
+void pumpEventsOrWait(std::span<const NativeWaitable> waitFor, int timeoutMs) {
+    if (hook()) {
+        hook()(waitFor, timeoutMs);
+    } else if (timeoutMs > 0) {
+        waitForAny(waitFor, timeoutMs);
+    }
+}
+
+}  // namespace morvel::platform

@@ -1,0 +1,48 @@
+#pragma once
+// Anonymous byte pipes.
+#include <cstdint>
+
+#include "platform/event_pump.h"
+
+namespace morvel::platform {
+
+// One end of a pipe, owned: closed exactly once, by close() or on
+// destruction. Move-only.
+class PipeEnd {
+public:
+    PipeEnd() = default;
+    explicit PipeEnd(NativeWaitable handle) : handle_(handle) {}
+    PipeEnd(PipeEnd&& other) noexcept : handle_(other.release()) {}
+    PipeEnd& operator=(PipeEnd&& other) noexcept;
+    PipeEnd(const PipeEnd&) = delete;
+    PipeEnd& operator=(const PipeEnd&) = delete;
+    ~PipeEnd() { close(); }
+
+    bool isOpen() const { return handle_ != kNone; }
+    NativeWaitable native() const { return handle_; }
+    void close();
+    NativeWaitable release() {
+        NativeWaitable h = handle_;
+        handle_ = kNone;
+        return h;
+    }
+
+    static constexpr NativeWaitable kNone = -1;
+
+private:
+    NativeWaitable handle_ = kNone;
+};
+
+// Creates a pipe. Neither end is inherited by child processes, except as
+// the standard streams that a launch hands to its child. false on failure.
+bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd);
+
+// How many bytes can be read at once without waiting. Fails (false) once
+// every write end is closed and nothing is left to read.
+bool peekPipe(const PipeEnd& readEnd, std::uint32_t& available);
+
+// Reads up to size bytes into buffer; does not wait when size bytes were
+// just reported available. false on failure.
+bool readPipe(const PipeEnd& readEnd, char* buffer, std::uint32_t size, std::uint32_t& bytesRead);
+
+}  // namespace morvel::platform

@@ -1,0 +1,166 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace morvel::platform {
+namespace {
+
+// Owns a posix_spawn_file_actions_t / posix_spawnattr_t for one launch.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// A descriptor that becomes readable when the child ends, so the event pump
+// can wake for it; -1 where the kernel has no pidfd (the pump then wakes by
+// its timeout alone).
+int openPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+std::uint32_t statusFromWait(int status) {
+    if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+    return 255u;
+}
+
+}  // namespace
+
+struct ChildProcess::State {
+    pid_t pid = 0;
+    int pidFd = -1;
+    bool reaped = false;
+    std::uint32_t status = kStillActive;
+
+    void poll() {
+        if (reaped || pid <= 0) return;
+        int st = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &st, WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        if (r == pid) {
+            reaped = true;
+            status = statusFromWait(st);
+        } else if (r < 0) {
+            // Somebody else reaped it: it has ended, its code is lost.
+            reaped = true;
+            status = 255u;
+        }
+    }
+};
+
+ChildProcess::ChildProcess() = default;
+ChildProcess::~ChildProcess() { close(); }
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+bool ChildProcess::launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output) {
+    close();
+    std::vector<std::string> args = splitCommandLine(commandLine);
+    if (args.empty() || args[0].empty() || !output.isOpen()) return false;
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup s;
+    const int out = static_cast<int>(output.native());
+    posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&s.actions, out, 1);
+    posix_spawn_file_actions_adddup2(&s.actions, out, 2);
+    if (!startDir.empty()) posix_spawn_file_actions_addchdir_np(&s.actions, startDir.c_str());
+    // Whatever a library of ours opened without close-on-exec stays with us:
+    // the child must hold no descriptor but its three standard streams, or a
+    // pipe of another run would stay open in it.
+    posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
+
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&s.attr, &none);
+    posix_spawnattr_setsigdefault(&s.attr, &all);
+    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // glibc reports a failed exec (missing, not executable, a directory) or
+    // chdir from posix_spawnp itself, so the launch fails synchronously.
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], &s.actions, &s.attr, argv.data(), environ) != 0) return false;
+
+    state_ = std::make_unique<State>();
+    state_->pid = pid;
+    state_->pidFd = openPidFd(pid);
+    return true;
+}
+
+bool ChildProcess::isOpen() const { return state_ != nullptr; }
+
+std::int32_t ChildProcess::id() const { return state_ ? static_cast<std::int32_t>(state_->pid) : 0; }
+
+bool ChildProcess::hasEnded() {
+    if (!state_) return true;
+    state_->poll();
+    return state_->reaped;
+}
+
+std::uint32_t ChildProcess::exitCode() {
+    if (!state_) return kStillActive;
+    state_->poll();
+    return state_->status;
+}
+
+NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd : -1; }
+
+void ChildProcess::close() {
+    if (!state_) return;
+    if (state_->pidFd >= 0) ::close(state_->pidFd);
+    state_->poll();
+    if (!state_->reaped) {
+        // Nobody reads its status any more; a waiter of its own reaps it when
+        // it ends, so it never lingers as a zombie and the window never waits.
+        const pid_t pid = state_->pid;
+        std::thread([pid] {
+            int st;
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    state_.reset();
+}
+
+}  // namespace morvel::platform
