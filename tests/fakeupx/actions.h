@@ -1,0 +1,22 @@
+#pragma once
+// What the stand-in does to one file, for each operation.
+#include <cstdint>
+#include <string>
+
+#include "options.h"
+
+namespace fakeupx {
+
+struct Outcome {
+    enum class Kind { Done, Warning, Error };
+    Kind kind = Kind::Error;
+    std::string reason;              // for Warning and Error
+    std::uint64_t originalSize = 0;  // for Done
+    std::uint64_t packedSize = 0;
+    std::string format;
+};
+
+// Never leaves a file half-written: a file is replaced only as a whole.
+Outcome runOperation(Operation operation, int level, const std::string& name);
+
+}  // namespace fakeupx

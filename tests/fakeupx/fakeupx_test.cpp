@@ -1,0 +1,359 @@
+// Tests of the stand-in packer: run the built program on real files.
+#include <stdlib.h>  // mkdtemp
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "argv_log.h"
+#include "run_upx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fakeupx::RunResult;
+using fakeupx::runUpx;
+
+const std::string kMagic("MVPK\x01", 5);
+constexpr std::size_t kHeaderSize = 19;
+
+std::string smallText() {
+    std::string s;
+    for (int i = 0; i < 120; ++i) {
+        s += "line " + std::to_string(i) + ": the packer packs what the list holds, file by file\n";
+    }
+    return s;
+}
+
+// Alternating stretches of text and pseudo-random bytes, 300 KB in all.
+std::string mixed300k() {
+    std::string s;
+    std::uint32_t x = 12345;
+    const std::string text = smallText();
+    while (s.size() < 300 * 1024) {
+        s += text.substr(0, 3000);
+        for (int i = 0; i < 2000; ++i) {
+            x = x * 1103515245u + 12345u;
+            s.push_back(static_cast<char>(x >> 24));
+        }
+    }
+    s.resize(300 * 1024);
+    return s;
+}
+
+std::string allByteValues() {
+    std::string s;
+    for (int copy = 0; copy < 4; ++copy) {
+        for (int b = 0; b < 256; ++b) s.push_back(static_cast<char>(b));
+    }
+    return s;
+}
+
+class FakeUpx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "fakeupx-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string packed(const std::string& name, const std::string& original) const {
+        write(name, original);
+        const RunResult r = runUpx({"-5", path(name)});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return read(name);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FakeUpx, EveryLevelPacksAndRestoresEveryContent) {
+    const std::vector<std::string> levels{"-1", "-5", "-9", "--best", "--brute", "-0"};
+    struct Content {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Content> contents{
+        {"small text", smallText()},
+        {"300 KB mixed", mixed300k()},
+        {"all byte values", allByteValues()},
+    };
+    for (const Content& c : contents) {
+        std::map<std::string, std::size_t> packedSize;
+        for (const std::string& level : levels) {
+            SCOPED_TRACE(std::string(c.name) + " at " + level);
+            const std::string file = path("data.bin");
+            write("data.bin", c.bytes);
+
+            RunResult r = runUpx({level, file});
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_NE(r.line(6).rfind("upx", 0), 0u) << r.output;
+            EXPECT_NE(r.line(6).find(file), std::string::npos) << r.output;
+            EXPECT_EQ(r.line(8), "Packed 1 file.") << r.output;
+            const std::string packedBytes = read("data.bin");
+            EXPECT_EQ(packedBytes.substr(0, kMagic.size()), kMagic);
+            EXPECT_LT(packedBytes.size(), c.bytes.size());
+            packedSize[level] = packedBytes.size();
+
+            r = runUpx({"-t", file});
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(r.line(6), "tested ok   " + file) << r.output;
+
+            r = runUpx({"-l", file});
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_NE(r.line(6).find(std::to_string(c.bytes.size())), std::string::npos) << r.output;
+            EXPECT_EQ(read("data.bin"), packedBytes) << "listing changed the file";
+
+            r = runUpx({"-d", file});
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(r.line(8), "Unpacked 1 file.") << r.output;
+            EXPECT_TRUE(read("data.bin") == c.bytes) << "not restored byte for byte";
+        }
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(packedSize["--brute"], packedSize["-1"]) << "the levels make no difference";
+    }
+    // The mixed content is large enough for the effort to show.
+    const std::string mixed = mixed300k();
+    write("a", mixed);
+    write("b", mixed);
+    ASSERT_EQ(runUpx({"-1", path("a")}).exitCode, 0);
+    ASSERT_EQ(runUpx({"--brute", path("b")}).exitCode, 0);
+    EXPECT_LT(read("b").size(), read("a").size());
+}
+
+TEST_F(FakeUpx, ReportsEachFaultOnLineSixAndKeepsTheFile) {
+    enum class Setup { Plain, Packed, Damaged, BadChecksum, Missing, Empty };
+    struct Case {
+        const char* label;
+        Setup setup;
+        const char* option;
+        const char* reason;  // the start of the reason after "upx: <name>: "
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"pack a packed file", Setup::Packed, "-9", "already packed", 1},
+        {"unpack a plain file", Setup::Plain, "-d", "not packed", 1},
+        {"test a plain file", Setup::Plain, "-t", "not packed", 1},
+        {"list a plain file", Setup::Plain, "-l", "not packed", 1},
+        {"pack a missing file", Setup::Missing, "-9", "not found", 1},
+        {"unpack a missing file", Setup::Missing, "-d", "not found", 1},
+        {"test a damaged file", Setup::Damaged, "-t", "damaged", 1},
+        {"unpack a damaged file", Setup::Damaged, "-d", "damaged", 1},
+        {"test a file whose checksum is off", Setup::BadChecksum, "-t", "damaged", 1},
+        {"unpack a file whose checksum is off", Setup::BadChecksum, "-d", "damaged", 1},
+        {"pack an empty file", Setup::Empty, "-9", "empty file", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(path("f"));
+        switch (c.setup) {
+            case Setup::Plain: write("f", smallText()); break;
+            case Setup::Packed: packed("f", smallText()); break;
+            case Setup::Damaged:
+            case Setup::BadChecksum: {
+                std::string bytes = packed("f", smallText());
+                // The middle of the payload, or the checksum field: the data
+                // then expands well and only the checksum can tell.
+                const std::size_t at = c.setup == Setup::Damaged
+                                           ? kHeaderSize + (bytes.size() - kHeaderSize) / 2
+                                           : 13;
+                bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+                write("f", bytes);
+                break;
+            }
+            case Setup::Missing: break;
+            case Setup::Empty: write("f", ""); break;
+        }
+        const bool existed = fs::exists(path("f"));
+        const std::string before = existed ? read("f") : "";
+
+        const RunResult r = runUpx({c.option, path("f")});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ(r.line(6).rfind("upx: " + path("f") + ": " + c.reason, 0), 0u) << r.output;
+        EXPECT_EQ(fs::exists(path("f")), existed);
+        if (existed) {
+            EXPECT_TRUE(read("f") == before) << "the file was changed";
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), existed ? 1 : 0)
+            << "a temporary file was left behind";
+    }
+}
+
+TEST_F(FakeUpx, QuietLevelsDropBannerThenAllButErrors) {
+    struct Case {
+        std::vector<std::string> options;
+        std::size_t lineCount;
+        std::size_t errorLine;
+    };
+    const Case cases[] = {
+        {{}, 11, 8},
+        {{"-q"}, 7, 4},
+        {{"-qq"}, 1, 0},
+        {{"-q", "-9"}, 7, 4},
+    };
+    for (const Case& c : cases) {
+        std::string label = "options:";
+        for (const auto& o : c.options) label += " " + o;
+        SCOPED_TRACE(label);
+        write("a", smallText());
+        write("b", smallText());
+        std::vector<std::string> args = c.options;
+        for (const char* name : {"a", "b", "missing"}) args.push_back(path(name));
+
+        const RunResult r = runUpx(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.lines().size(), c.lineCount) << r.output;
+        EXPECT_EQ(r.line(c.errorLine), "upx: " + path("missing") + ": not found") << r.output;
+        if (c.lineCount > 1) {
+            EXPECT_EQ(r.lines().back(), "Packed 2 files.") << r.output;
+        }
+        EXPECT_EQ(read("a").substr(0, kMagic.size()), kMagic);
+    }
+}
+
+TEST_F(FakeUpx, TellsNamesThatStartWithADashFromOptions) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::vector<std::string> packedFiles;  // made beforehand, expected packed after
+        int exitCode;
+        std::string expectedLine;  // somewhere in the output, when set
+    };
+    const Case cases[] = {
+        {"the last argument is always a name", {"-9", "-d"}, {"-d"}, 0, ""},
+        {"an existing name before the last", {"-foo", "b"}, {"-foo", "b"}, 0, ""},
+        {"after --, options are names", {"--", "-q", "b"}, {"-q", "b"}, 0, ""},
+        {"an unknown option", {"-x", "b"}, {}, 1, "upx: unknown option -x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        write("b", smallText());
+        for (const auto& name : c.packedFiles) write(name, smallText());
+
+        const RunResult r = runUpx(c.args, {}, dir_.string());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ(r.line(0).find("NOT the real UPX") != std::string::npos, true) << r.output;
+        for (const auto& name : c.packedFiles) {
+            EXPECT_EQ(read(name).substr(0, kMagic.size()), kMagic) << name << " not packed";
+        }
+        if (c.packedFiles.empty()) {
+            EXPECT_EQ(read("b"), smallText()) << "a usage error must touch nothing";
+        }
+        if (!c.expectedLine.empty()) {
+            const auto lines = r.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.expectedLine), lines.end()) << r.output;
+        }
+    }
+}
+
+TEST_F(FakeUpx, ArgvLogKeepsAwkwardArgumentsByteForByte) {
+    const std::string log = path("argv.log");
+    const std::vector<std::vector<std::string>> runs{
+        {"-9", "-qq", "name with  blanks", "quote\"d \"name\"", "-leading dash", "\xff\xfe\x80 not utf-8",
+         "", "line\nbreak", "tab\there"},
+        {"-d", "C:\\Tools\\App.exe"},
+    };
+    for (const auto& args : runs) runUpx(args, {"FAKEUPX_ARGV_LOG=" + log});
+    EXPECT_EQ(fakeupx::readArgvLog(log), runs);
+}
+
+TEST_F(FakeUpx, KeepsPermissionBits) {
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0755), fs::perms(0600), fs::perms(0444)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        write("f", smallText());
+        fs::permissions(path("f"), mode);
+        for (const char* option : {"-9", "-d"}) {
+            const RunResult r = runUpx({option, path("f")});
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(fs::status(path("f")).permissions(), mode) << "after " << option;
+        }
+        EXPECT_EQ(read("f"), smallText());
+        fs::permissions(path("f"), fs::perms(0644));
+    }
+}
+
+TEST_F(FakeUpx, KnobsShapeOutputAndEnd) {
+    struct Case {
+        std::string knob;
+        std::function<void(const RunResult&)> check;
+    };
+    const std::string block = [] {
+        std::string b;
+        for (int i = 0; i < 256; ++i) b.push_back(static_cast<char>(i));
+        return b;
+    }();
+    const auto completeReport = [](const RunResult& r) {
+        EXPECT_NE(r.output.find("\nPacked 1 file.\n"), std::string::npos) << r.output.substr(0, 2000);
+    };
+    const std::vector<Case> cases{
+        {"FAKEUPX_EXIT=7", [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 7); completeReport(r); }},
+        {"FAKEUPX_SIGNAL=9",
+         [&](const RunResult& r) { EXPECT_EQ(r.signal, 9); completeReport(r); }},
+        {"FAKEUPX_SLEEP_MS=30", [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 0); completeReport(r); }},
+        {"FAKEUPX_GRANDCHILD_MS=100",
+         [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 0); completeReport(r); }},
+        {"FAKEUPX_BINARY=1",
+         [&](const RunResult& r) {
+             EXPECT_NE(r.output.find(block + block), std::string::npos);
+             completeReport(r);
+         }},
+        {"FAKEUPX_NO_NEWLINES=5000",
+         [&](const RunResult& r) {
+             const auto lines = r.lines();
+             ASSERT_GT(lines.size(), 4u);
+             // The letters run straight into the column titles.
+             EXPECT_EQ(lines[4].find_first_not_of("abcdefghijklmnopqrstuvwxyz"), 5000u);
+             completeReport(r);
+         }},
+        {"FAKEUPX_WRITE_MB=1",
+         [&](const RunResult& r) {
+             const auto lines = r.lines();
+             ASSERT_GT(lines.size(), 4u + 16384u);
+             EXPECT_EQ(lines[4].rfind("filler line 0 ", 0), 0u);
+             EXPECT_EQ(lines[4 + 16383].rfind("filler line 16383 ", 0), 0u);
+             EXPECT_EQ(lines[4 + 16383].size(), 63u);
+             completeReport(r);
+         }},
+        {"FAKEUPX_SLEEP_MS=soon",
+         [&](const RunResult& r) {
+             EXPECT_EQ(r.exitCode, 1);
+             EXPECT_EQ(r.line(4).rfind("upx: FAKEUPX_SLEEP_MS: ", 0), 0u) << r.output;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knob);
+        write("f", smallText());
+        c.check(runUpx({"-9", path("f")}, {c.knob}));
+    }
+}
+
+TEST_F(FakeUpx, ErrorLinesOnStderrKeepTheirPlace) {
+    write("a", smallText());
+    const RunResult r = runUpx({"-9", path("missing"), path("a")}, {"FAKEUPX_STDERR=1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.line(6), "upx: " + path("missing") + ": not found") << r.output;
+    EXPECT_NE(r.line(7).find(path("a")), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Whole-file reading and crash-safe replacing, POSIX only.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace fakeupx {
+
+// Owns one descriptor and closes it exactly once.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+    int get() const { return fd_; }
+    int release();
+    // Closes now and reports the close's own failure (errno), 0 on success.
+    int close();
+
+private:
+    int fd_;
+};
+
+struct FileContents {
+    enum class Status { Ok, NotFound, NotAFile, Failed };
+    Status status = Status::Failed;
+    std::vector<std::uint8_t> bytes;
+    mode_t mode = 0;   // permission bits of the file
+    std::string path;  // where the data really lives (links followed)
+    int error = 0;     // errno when Failed
+};
+
+FileContents readWholeFile(const std::string& name);
+
+// Writes bytes to a new file beside path, gives it the permission bits mode
+// and renames it over path, so path always holds either the old or the new
+// contents in full. Returns an empty string, or the reason it failed (path
+// is then untouched and the temporary gone).
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode);
+
+}  // namespace fakeupx

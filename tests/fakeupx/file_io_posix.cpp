@@ -1,0 +1,122 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace fakeupx {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() { close(); }
+
+int UniqueFd::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int UniqueFd::close() {
+    if (fd_ < 0) return 0;
+    // Linux closes the descriptor even when close reports EINTR: no retry.
+    const int rc = ::close(release());
+    return rc == 0 ? 0 : errno;
+}
+
+FileContents readWholeFile(const std::string& name) {
+    FileContents result;
+    result.path = name;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        result.error = errno;
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileContents::Status::NotFound
+                                                              : FileContents::Status::Failed;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = FileContents::Status::NotAFile;
+        return result;
+    }
+    // Replace the file a link points to, not the link itself.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+        result.path = real;
+        std::free(real);
+    }
+    UniqueFd fd(::open(result.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        result.error = errno;
+        return result;
+    }
+    result.mode = st.st_mode & 07777;
+    result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.error = errno;
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0) break;
+        result.bytes.insert(result.bytes.end(), buffer, buffer + n);
+    }
+    result.status = FileContents::Status::Ok;
+    return result;
+}
+
+namespace {
+
+std::string failure(const char* what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// Removes the temporary unless it was renamed into place.
+struct TemporaryName {
+    std::string name;
+    bool keep = false;
+    ~TemporaryName() {
+        if (!keep && !name.empty()) ::unlink(name.c_str());
+    }
+};
+
+}  // namespace
+
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + base +
+                          ".fakeupx-XXXXXX";
+    TemporaryName temporary;
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (fd.get() < 0) return failure("cannot create a temporary file", errno);
+    temporary.name = pattern;
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failure("cannot write", errno);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd.get(), mode) != 0) return failure("cannot set permissions", errno);
+    if (::fsync(fd.get()) != 0) return failure("cannot write", errno);
+    if (const int error = fd.close()) return failure("cannot write", error);
+    if (::rename(temporary.name.c_str(), path.c_str()) != 0) return failure("cannot replace", errno);
+    temporary.keep = true;
+    return {};
+}
+
+}  // namespace fakeupx

@@ -1,0 +1,42 @@
+#pragma once
+// The environment knobs of the stand-in (listed in main.cpp and README.md).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output.h"
+
+namespace fakeupx {
+
+struct Knobs {
+    std::string argvLog;
+    unsigned long sleepMs = 0;
+    unsigned long writeMb = 0;
+    unsigned long noNewlines = 0;
+    unsigned long grandchildMs = 0;
+    bool binary = false;
+    bool errorsToStderr = false;
+    std::optional<int> signal;
+    std::optional<int> exitCode;
+    std::vector<std::string> errors;  // knobs with values that make no sense
+};
+
+Knobs readKnobs();
+
+// Appends this run's record to the log; returns the reason when it cannot.
+std::string logArguments(const std::string& path, int argc, const char* const* argv);
+
+// The extra output: the byte block, the text without line breaks, the
+// megabytes of lines, in this order.
+void writeExtraOutput(const Knobs& knobs, Output& out);
+
+void sleepFor(unsigned long milliseconds);
+
+// Forks a process that holds stdout and stderr open for the given time;
+// returns the reason when it cannot.
+std::string startGrandchild(unsigned long milliseconds);
+
+// Raises the signal with its default action; returns if that does not end us.
+void raiseSignal(int signal);
+
+}  // namespace fakeupx

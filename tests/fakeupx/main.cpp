@@ -1,0 +1,93 @@
+// Morvel's stand-in for the outside packer, for the tests only: NOT the real
+// UPX. It accepts the command line Morvel builds, really packs, unpacks,
+// tests and lists files in a format of its own (packed_format.h), and prints
+// a report laid out the way Morvel colours it (report.h).
+//
+//   upx [options] [--] file...
+//   -1 .. -9, --best, --brute   level; higher levels search harder
+//   -0                          the default level (Morvel writes it when the
+//                               level box holds typed text)
+//   -d  unpack    -t  test    -l  list       (else: pack)
+//   -q  no banner               -qq  only the error and warning lines
+// How names that start with '-' are told from options: options.cpp.
+// Exit code: 0 all went well, 1 any error, 2 warnings only.
+//
+// Knobs, from the environment, all optional, for reliability tests:
+//   FAKEUPX_ARGV_LOG=path      append argc and argv[1..] to path, one record
+//                              per run, byte for byte (format: argv_log.h,
+//                              which also has the reader for tests)
+//   FAKEUPX_SLEEP_MS=n         sleep n ms after the banner (which is flushed
+//                              first), before anything else
+//   FAKEUPX_BINARY=1           write all 256 byte values, NULs included,
+//                              8 times over to stdout
+//   FAKEUPX_NO_NEWLINES=n      write n letters without a line break (the
+//                              next output follows on the same line)
+//   FAKEUPX_WRITE_MB=n         write n MiB of 64-byte printable lines
+//   FAKEUPX_STDERR=1           error and warning lines go to stderr
+//   FAKEUPX_GRANDCHILD_MS=n    after the report, fork a process that holds
+//                              stdout and stderr open for n ms
+//   FAKEUPX_SIGNAL=n           after the report, raise signal n
+//   FAKEUPX_EXIT=n             exit with n in place of the normal code
+// The extra output of BINARY, NO_NEWLINES and WRITE_MB comes in that order,
+// after the banner and before the table. A knob with a value that is not a
+// number in its range gives an error line and exit code 1.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "actions.h"
+#include "knobs.h"
+#include "options.h"
+#include "output.h"
+#include "report.h"
+
+namespace {
+
+bool nameExists(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace fakeupx;
+    const Knobs knobs = readKnobs();
+    std::string logFailure;
+    if (!knobs.argvLog.empty()) logFailure = logArguments(knobs.argvLog, argc, argv);
+
+    Output out(knobs.errorsToStderr);
+    const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), nameExists);
+    Report report(out, options.operation, options.quiet);
+    report.banner();
+    for (const std::string& e : knobs.errors) report.error(e);
+    if (!logFailure.empty()) report.error("FAKEUPX_ARGV_LOG: cannot write " + knobs.argvLog + ": " + logFailure);
+
+    if (knobs.sleepMs > 0) {
+        out.flush();
+        sleepFor(knobs.sleepMs);
+    }
+    writeExtraOutput(knobs, out);
+
+    if (!options.error.empty()) {
+        report.error(options.error);
+    } else {
+        report.tableHeader();
+        for (const std::string& name : options.files) {
+            report.outcome(name, runOperation(options.operation, options.level, name));
+        }
+        report.summary();
+    }
+
+    if (knobs.grandchildMs > 0) {
+        out.flush();
+        if (std::string failed = startGrandchild(knobs.grandchildMs); !failed.empty()) {
+            report.error("FAKEUPX_GRANDCHILD_MS: cannot fork: " + failed);
+        }
+    }
+    out.flush();
+    if (knobs.signal) raiseSignal(*knobs.signal);
+    return knobs.exitCode.value_or(report.exitCode());
+}
