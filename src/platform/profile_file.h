@@ -1,0 +1,36 @@
+#pragma once
+// Profile files (Windows .ini files): one value read or written per call,
+// on byte strings in the ANSI code page. Nothing is kept open or cached.
+//
+// Section and key names compare without regard to ASCII letter case; the
+// first section of that name and the first key of that name in it count.
+// Blanks around names and values do not count, and one pair of matching
+// double or single quotes around a whole value is dropped on reading.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvel::platform {
+
+// The key's value, read whole, however long; "" for a key that is present
+// with nothing after "=". nullopt when the file (or reading it), the section
+// or the key is missing, so that the caller applies its default.
+std::optional<std::string> readProfileString(std::string_view section, std::string_view key,
+                                             const std::string& path);
+
+// Sets the key's value, creating the file, the section or the key when
+// missing; every other byte of the file stays as it was. The file is
+// replaced whole or not at all: a crash or kill at any moment leaves the
+// old or the new file, never a part. false, with nothing changed, when the
+// file cannot be read or replaced (a read-only folder, say) or when a name
+// or the value would break the file's lines (an empty name, a line break or
+// NUL anywhere, "=" in the key).
+//
+// POSIX: a link to the file is followed and stays a link; the file keeps
+// its permission bits. The new file is written as <name>.tmp-XXXXXX beside
+// the old one and renamed over it; one that a kill left behind is removed
+// by the next write in that folder.
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        const std::string& path);
+
+}  // namespace morvel::platform

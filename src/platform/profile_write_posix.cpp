@@ -1,0 +1,195 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+#include "platform/profile_file.h"
+#include "platform/profile_text.h"
+
+namespace morvel::platform {
+namespace {
+
+// A descriptor, closed exactly once, on destruction.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempRandomLength = 6;
+
+// A link to the settings file (into a folder of dotfiles, say) must stay a
+// link, so the file it points to is the one replaced.
+std::string fileBehindLinks(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return path;
+    return resolved;
+}
+
+void splitFolder(const std::string& path, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+        return;
+    }
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+}
+
+// Removes the new files that writers killed before their rename left
+// behind. Called only under the folder lock, so none of them is in use.
+void removeLeftovers(int folderFd, const std::string& name) {
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0) return;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), &::closedir);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    const std::string prefix = name + std::string(kTempMark);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + kTempRandomLength || !entryName.starts_with(prefix)) continue;
+        struct stat st {};
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            ::unlinkat(folderFd, entry->d_name, 0);
+        }
+    }
+}
+
+enum class Current { Missing, Read, Failed };
+
+Current readCurrent(int folderFd, const std::string& name, std::string& text, struct stat& st) {
+    const UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen()) return errno == ENOENT ? Current::Missing : Current::Failed;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Current::Failed;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) return Current::Read;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Current::Failed;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The new file beside the old one; removed on destruction unless it has
+// been renamed over the old one.
+class TempFile {
+public:
+    TempFile(int folderFd, const std::string& name) : folderFd_(folderFd) {
+        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        thread_local std::mt19937 random{std::random_device{}()};
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = name + std::string(kTempMark);
+            for (std::size_t i = 0; i < kTempRandomLength; ++i) name_ += kChars[pick(random)];
+            // 0666 lets the umask decide the bits of a new settings file, as
+            // for any file the user creates.
+            fd_ = ::openat(folderFd, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0 || errno != EEXIST) return;
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0 && !renamed_) ::unlinkat(folderFd_, name_.c_str(), 0);
+    }
+
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    bool renameOver(const std::string& target) {
+        renamed_ = ::renameat(folderFd_, name_.c_str(), folderFd_, target.c_str()) == 0;
+        return renamed_;
+    }
+
+private:
+    int folderFd_;
+    int fd_ = -1;
+    std::string name_;
+    bool renamed_ = false;
+};
+
+}  // namespace
+
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        const std::string& path) {
+    if (!profile_text::canStore(section, key, value)) return false;
+    std::string folder, name;
+    splitFolder(fileBehindLinks(path), folder, name);
+    if (name.empty()) return false;
+
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.isOpen()) return false;
+    // The folder lock makes writers of the same folder take turns, so no
+    // write is lost to another's read-modify-write, and any new file found
+    // under it was left by a writer that died. Released when folderFd closes.
+    // Without lock support the write goes ahead and leftovers stay.
+    if (::flock(folderFd.get(), LOCK_EX) == 0) removeLeftovers(folderFd.get(), name);
+
+    std::string text;
+    struct stat st {};
+    const Current current = readCurrent(folderFd.get(), name, text, st);
+    if (current == Current::Failed) return false;
+    // A file the user made read-only stays as it is, as on Windows, although
+    // the rename would replace it.
+    if (current == Current::Read && ::faccessat(folderFd.get(), name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
+    const std::string updated = profile_text::withValue(text, section, key, value);
+    if (current == Current::Read && updated == text) return true;
+
+    TempFile temp(folderFd.get(), name);
+    if (!temp.isOpen() || !writeAll(temp.fd(), updated)) return false;
+    if (current == Current::Read) {
+        // When root saves a user's settings the file stays the user's. For
+        // anyone else the change of owner fails and the file becomes the
+        // writer's, as any rewrite would make it; so its result is ignored.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(temp.fd(), st.st_uid, st.st_gid);
+        }
+        if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) return false;
+    }
+    if (::fsync(temp.fd()) != 0 || !temp.renameOver(name)) return false;
+    // The new file is in place now; a failed flush of the folder only means
+    // the rename might not survive a power cut, so it is not a failure.
+    ::fsync(folderFd.get());
+    return true;
+}
+
+}  // namespace morvel::platform

@@ -1,0 +1,110 @@
+// A writer killed at any moment leaves the settings file whole: the old
+// file or the new one, never a part, and no pile of half-made new files.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/pipe.h"
+#include "platform/profile_file.h"
+#include "scratch_folder.h"
+
+extern char** environ;
+
+namespace morvel::platform {
+namespace {
+
+constexpr int kKills = 300;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int strayFiles(const std::string& folder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().filename() != "Settings.ini";
+    return n;
+}
+
+// The file with the packer path set to value; long values make each write
+// last long enough for kills to land inside it.
+std::string fileWith(const std::string& value) {
+    return "; Morvel\r\n[General]\r\nPath=/opt/upx\r\n\r\n[Portable]\r\nPortablePath=" + value +
+           "\r\nExtra=kept\n[Other]\r\nPortablePath=x";
+}
+
+// Starts the writer on path and returns once its first write is done; the
+// child's id, or -1.
+pid_t startWriter(const std::string& path, const std::string& a, const std::string& b) {
+    PipeEnd readEnd, writeEnd;
+    if (!createPipe(readEnd, writeEnd)) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(writeEnd.native()), 1);
+    const char* argv[] = {PROFILE_WRITER_CHILD, path.c_str(), "Portable", "PortablePath", a.c_str(), b.c_str(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, PROFILE_WRITER_CHILD, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    writeEnd.close();
+    char ready = 0;
+    if (::read(static_cast<int>(readEnd.native()), &ready, 1) != 1) {
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+TEST(ProfileCrash, KilledWriterLeavesOldOrNewFileWhole) {
+    const testing::ScratchFolder folder;
+    const std::string path = folder / "Settings.ini";
+    const std::string a(3000, 'a'), b(3000, 'b');
+    const std::string withA = fileWith(a), withB = fileWith(b);
+    folder.file("Settings.ini", withA);
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int sawA = 0, sawB = 0, killsInsideAWrite = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kKills; ++i) {
+        const pid_t pid = startWriter(path, a, b);
+        ASSERT_GT(pid, 0) << "writer did not start or could not write, round " << i;
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, round " << i;
+
+        const std::string now = bytesOf(path);
+        ASSERT_TRUE(now == withA || now == withB) << "round " << i << ": " << now.size() << " bytes";
+        EXPECT_EQ(readProfileString("Portable", "PortablePath", path), now == withA ? a : b);
+        (now == withA ? sawA : sawB)++;
+        // The next writer clears what this kill left, so there is never
+        // more than one.
+        const int strays = strayFiles(folder.root());
+        ASSERT_LE(strays, 1) << "round " << i;
+        killsInsideAWrite += strays;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d kills in %.1f s, %d of them inside a write\n", kKills, seconds, killsInsideAWrite);
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+
+    ASSERT_TRUE(writeProfileString("General", "Path", "/usr/bin/upx", path));
+    EXPECT_EQ(strayFiles(folder.root()), 0);
+}
+
+}  // namespace
+}  // namespace morvel::platform

@@ -1,0 +1,31 @@
+// Writes one key of a profile file over and over, flipping it between two
+// values, until killed: profile_writer_child <file> <section> <key> <a> <b>.
+// It starts with whichever value the file does not hold yet and prints one
+// byte after its first write is done, so that its killer knows the file has
+// changed at least once.
+#include <cstdio>
+#include <string>
+
+#include "platform/profile_file.h"
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: profile_writer_child <file> <section> <key> <a> <b>\n");
+        return 2;
+    }
+    const std::string path = argv[1], section = argv[2], key = argv[3];
+    const std::string values[2] = {argv[4], argv[5]};
+    using morvel::platform::readProfileString;
+    using morvel::platform::writeProfileString;
+    int next = readProfileString(section, key, path) == values[0] ? 1 : 0;
+    if (!writeProfileString(section, key, values[next], path)) {
+        std::fprintf(stderr, "profile_writer_child: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::fputc('w', stdout);
+    std::fflush(stdout);
+    for (;;) {
+        next = 1 - next;
+        if (!writeProfileString(section, key, values[next], path)) return 1;
+    }
+}
