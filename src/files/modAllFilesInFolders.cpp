@@ -1,0 +1,117 @@
+#include "files/modAllFilesInFolders.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "platform/dir_search.h"
+#include "platform/file_facts.h"
+
+namespace morvel::modAllFilesInFolders {
+namespace {
+
+using platform::FileIdentity;
+using Ancestors = std::vector<FileIdentity>;
+
+// A step that fails (memory exhausted) is skipped and the walk goes on: the
+// user gets every file that could be listed instead of none.
+template <class Step>
+void tolerant(Step&& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+// Keeps the folder being walked on the ancestor path for as long as its
+// subfolders are walked.
+class OnPath {
+public:
+    OnPath(Ancestors& ancestors, const FileIdentity& folder) : ancestors_(ancestors) {
+        ancestors_.push_back(folder);
+    }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+    ~OnPath() { ancestors_.pop_back(); }
+
+private:
+    Ancestors& ancestors_;
+};
+
+bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
+
+// folder ends in the separator. The directory search has one state for the
+// whole program, so each search runs to its end before the next one starts,
+// and subfolders are only walked after the subfolder search is over.
+TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors) {
+    TextList files = EmptyList();
+    const auto identity = platform::fileIdentity(folder);
+    if (identity && std::find(ancestors.begin(), ancestors.end(), *identity) != ancestors.end()) {
+        return files;
+    }
+    const std::u16string pattern = folder + u"*.*";
+
+    for (auto name = platform::dirStart(pattern, platform::SearchFor::OrdinaryEntries); !name.empty();
+         name = platform::dirNext()) {
+        tolerant([&] { AddToArray(files, folder + name); });
+    }
+    if (!subfolders) return files;
+
+    TextList folders = EmptyList();
+    for (auto name = platform::dirStart(pattern, platform::SearchFor::EntriesAndDirectories);
+         !name.empty(); name = platform::dirNext()) {
+        // This search reports ordinary files too. It knows them as such, which
+        // spares reading the attributes of every file in the tree.
+        if (isDotEntry(name) || !platform::dirReportedDirectory()) continue;
+        tolerant([&] {
+            std::u16string path = folder + name;
+            // A name whose attributes cannot be read is still tried: its own
+            // searches find nothing if it is no folder.
+            const auto attributes = platform::fileAttributes(path);
+            if (!attributes || (*attributes & platform::kAttrDirectory)) {
+                AddToArray(folders, std::move(path));
+            }
+        });
+    }
+    if (IsEmptyList(folders)) return files;
+
+    tolerant([&] {
+        std::optional<OnPath> onPath;
+        if (identity) onPath.emplace(ancestors, *identity);
+        for (const std::u16string& path : folders) {
+            tolerant([&] {
+                TextList below = walk(path + platform::folderSeparator(), subfolders, ancestors);
+                if (IsEmptyList(below)) return;
+                if (IsEmptyList(files)) {
+                    files = std::move(below);
+                    return;
+                }
+                for (std::u16string& entry : below) {
+                    tolerant([&] { AddToArray(files, std::move(entry)); });
+                }
+            });
+        }
+    });
+    return files;
+}
+
+}  // namespace
+
+void AddToArray(TextList& list, std::u16string value) {
+    if (list.empty() || list[0].empty()) {
+        list.resize(1);
+        list[0] = std::move(value);
+    } else {
+        list.push_back(std::move(value));
+    }
+}
+
+TextList AllFilesInFolder(std::u16string folder, bool subfolders) {
+    const char16_t separator = platform::folderSeparator();
+    if (folder.empty() || folder.back() != separator) folder += separator;
+    Ancestors ancestors;
+    return walk(folder, subfolders, ancestors);
+}
+
+}  // namespace morvel::modAllFilesInFolders

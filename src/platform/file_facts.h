@@ -1,0 +1,43 @@
+#pragma once
+// Facts about a path, and the backup copy. Every query follows links and
+// reports failure as an empty result; none of them throws except for memory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvel::platform {
+
+// Length in bytes, without any 32-bit limit. Anything that exists has one:
+// a folder, a pipe or a device reports the size its file system gives it,
+// and is never opened to find out. Empty for a path that names nothing.
+std::optional<std::int64_t> fileLength(std::u16string_view path);
+
+constexpr std::uint32_t kAttrDirectory = 0x10;
+
+// Attribute bits of the entry; kAttrDirectory is the only bit set on POSIX.
+std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
+
+// What tells two paths to the same entry apart from two equal entries.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> fileIdentity(std::u16string_view path);
+
+struct CopyFailure {
+    int systemCode = 0;          // errno on POSIX
+    std::u16string description;  // says which step failed, on which path, and why
+};
+
+// Copies the ordinary file from to the name to, replacing a file of that
+// name. The copy is written under a temporary hidden name beside to and
+// renamed over it only when complete and flushed to disk, so an existing
+// target is either replaced whole or left untouched, and no temporary file
+// survives a failure. The copy keeps the source's permission bits. A link
+// at to is replaced by the copy, not followed.
+std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to);
+
+}  // namespace morvel::platform

@@ -1,0 +1,184 @@
+#include "platform/file_facts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace morvel::platform {
+namespace {
+
+// The bytes of a path, or empty when it cannot name anything: a NUL would
+// cut the path short and name a different entry.
+std::string osPath(std::u16string_view path) {
+    std::string bytes = toAnsi(path);
+    if (bytes.find('\0') != std::string::npos) bytes.clear();
+    return bytes;
+}
+
+std::optional<struct stat> statOf(std::u16string_view path) {
+    const std::string bytes = osPath(path);
+    struct stat st;
+    if (bytes.empty() || ::stat(bytes.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closes now, for callers that must know whether the last writes landed.
+    int closeReportingErrno() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// The temporary copy: removed on every way out unless it became the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_) ::unlink(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+CopyFailure failure(int code, const std::string& what) {
+    return {code, fromAnsi(what + ": " + std::strerror(code))};
+}
+
+// For the step that has just failed. Takes views, so that nothing can
+// overwrite errno before it is read.
+CopyFailure failedStep(std::string_view what, std::string_view path) {
+    const int code = errno;
+    return failure(code, std::string(what) + std::string(path));
+}
+
+// Writes all of size bytes, resuming after interruptions and short writes.
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// 0 when the whole of source went to target, else the errno of the step
+// that failed, with readFailed saying which side.
+int copyContents(int source, int target, bool& readFailed) {
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(source, buffer.data(), buffer.size());
+        if (n == 0) return 0;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            readFailed = true;
+            return errno;
+        }
+        if (!writeAll(target, buffer.data(), static_cast<std::size_t>(n))) {
+            readFailed = false;
+            return errno;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> fileLength(std::u16string_view path) {
+    const auto st = statOf(path);
+    if (!st) return std::nullopt;
+    return static_cast<std::int64_t>(st->st_size);
+}
+
+std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
+    const auto st = statOf(path);
+    if (!st) return std::nullopt;
+    return S_ISDIR(st->st_mode) ? kAttrDirectory : 0u;
+}
+
+std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
+    const auto st = statOf(path);
+    if (!st) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
+}
+
+std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+    const std::string source = osPath(from);
+    const std::string target = osPath(to);
+    if (source.empty()) return failure(EINVAL, "Cannot copy from an empty or invalid file name");
+    if (target.empty()) return failure(EINVAL, "Cannot copy to an empty or invalid file name");
+
+    // Without O_NONBLOCK, opening a pipe would wait for a writer; on an
+    // ordinary file it changes nothing.
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!in.isOpen()) return failedStep("Cannot open ", source);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) return failedStep("Cannot read the facts of ", source);
+    if (!S_ISREG(st.st_mode)) {
+        return failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Cannot copy " + source);
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return failure(EISDIR, "Cannot write " + target);
+    // Hidden, so that a folder walk running meanwhile never lists it; the
+    // name is cut so that the suffix cannot push it past the name limit.
+    std::string pattern = folder + "." + name.substr(0, 200) + ".XXXXXX";
+    UniqueFd out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!out.isOpen()) return failedStep("Cannot create a temporary file beside ", target);
+    TemporaryFile temporary(std::move(pattern));
+
+    // Only the read, write and execute bits: set-id bits on a copy would
+    // hand out rights that nobody gave to this file.
+    if (::fchmod(out.get(), st.st_mode & 0777) != 0) {
+        return failedStep("Cannot set the permissions of ", temporary.path());
+    }
+    bool readFailed = false;
+    if (const int err = copyContents(in.get(), out.get(), readFailed); err != 0) {
+        return failure(err, readFailed ? "Cannot read " + source : "Cannot write " + temporary.path());
+    }
+    // Flushed before the rename: after a crash the target is the old file or
+    // the whole new one, never a renamed but empty copy.
+    if (::fsync(out.get()) != 0) return failedStep("Cannot write ", temporary.path());
+    if (const int err = out.closeReportingErrno(); err != 0) {
+        return failure(err, "Cannot write " + temporary.path());
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        return failedStep("Cannot replace ", target);
+    }
+    temporary.keep();
+    return std::nullopt;
+}
+
+}  // namespace morvel::platform
