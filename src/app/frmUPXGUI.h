@@ -3,11 +3,13 @@
 // routines. It reaches its controls only through the control interfaces, so
 // any window toolkit can host it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/error.h"
 
 namespace morvel {
 
@@ -63,7 +65,14 @@ public:
 private:
     template <typename Handler>
     void handle(Handler&& handler);
-    void showUnhandled(const std::u16string& text);
+    static std::u16string errorText(const Error& e);
+
+    void batchRun();
+    void dropIntake(const std::vector<std::u16string>& fileNames);
+    void loadSettings();
+    void saveSettings();
+    bool loadWhole(const std::u16string& key, const std::u16string& def,
+                   const std::function<void(std::int16_t)>& apply);
 
     void Console_ReadProcess(std::u16string& readData);
     std::u16string ComputerName();
@@ -71,6 +80,7 @@ private:
     Controls c_;
     std::shared_ptr<clsConsoleCapture> Console;
     std::int16_t mSilence = 0;
+    std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 
 }  // namespace morvel

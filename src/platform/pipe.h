@@ -1,6 +1,7 @@
 #pragma once
 // Anonymous byte pipes.
 #include <cstdint>
+#include <vector>
 
 #include "platform/event_pump.h"
 
@@ -44,5 +45,9 @@ bool peekPipe(const PipeEnd& readEnd, std::uint32_t& available);
 // Reads up to size bytes into buffer; does not wait when size bytes were
 // just reported available. false on failure.
 bool readPipe(const PipeEnd& readEnd, char* buffer, std::uint32_t size, std::uint32_t& bytesRead);
+
+// The read ends made by createPipe that are still open, so the program's
+// end can keep the pipes of runs in progress drained.
+std::vector<NativeWaitable> openReadEnds();
 
 }  // namespace morvel::platform

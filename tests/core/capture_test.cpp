@@ -135,6 +135,8 @@ struct ExitCase {
     std::int32_t result;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.script; }
+
 class CaptureExit : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(CaptureExit, ResultIsTheChildsStatus) {

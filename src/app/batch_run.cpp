@@ -1,0 +1,76 @@
+// The Compress button: the packer once for every listed file.
+#include "app/command_text.h"
+#include "app/frmUPXGUI.h"
+#include "capture/clsConsoleCapture.h"
+#include "platform/file_facts.h"
+#include "settings/modINIHandling.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::int32_t kErrBackup = objectError(410);
+
+void backupCopy(const std::u16string& name) {
+    if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
+        throw Error(kErrBackup, u"Backup", u"Cannot make the backup copy: " + failure->description);
+}
+
+}  // namespace
+
+void frmUPXGUI::batchRun() {
+    // A run in progress finishes its own list with its own capture object;
+    // a click during it starts nothing.
+    if (Console) return;
+
+    if (!modINIHandling::FileExists(c_.txtUPXSource.text())) {
+        c_.messageBox.show(u"Cannot find the uxp.exe - cannot continue with compression.", u"Error!",
+                           controls::kMbCritical);
+        return;
+    }
+    const std::int16_t backups = c_.chkBackups.value();
+    PackOptions options;
+    options.decompress = c_.optDecompress.value();
+    options.test = c_.optTest.value();
+    options.list = c_.optList.value();
+    options.compressionIndex = c_.cboCompression.listIndex();
+    mSilence = c_.cboSilence.listIndex();
+    options.silenceIndex = mSilence;
+    const std::u16string command = commandText(c_.txtUPXSource.text(), options);
+
+    std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
+    clsConsoleCapture* self = capture.get();
+    capture->setReadProcessHandler([this, self](std::u16string& data) {
+        if (Console.get() == self) Console_ReadProcess(data);
+    });
+    Console = std::move(capture);
+    struct Release {
+        std::shared_ptr<clsConsoleCapture>& console;
+        ~Release() { console.reset(); }
+    } release{Console};
+
+    const std::int32_t last = c_.lstFiles.listCount() - 1;
+    for (std::int32_t i = 0; i <= last; ++i) {
+        c_.lstFiles.setListIndex(i);
+        const std::u16string name = c_.lstFiles.list(i);
+        if (!modINIHandling::FileExists(name)) {
+            AddLog(u"File not found: " + name, clrRed);
+            continue;
+        }
+        const std::u16string commandLine = command + quoteArgument(name);
+        AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+        try {
+            if (backups == 1) backupCopy(name);
+            Console->RunProcess(commandLine, u"");
+        } catch (const Error& e) {
+            // The run stops here, the program does not: the next click
+            // starts afresh.
+            c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
+            AddLog(errorText(e), clrRed);
+            return;
+        }
+        AddLog(u"Finished " + name + u"\r\n", clrGreen);
+    }
+    AddLog(u"Finished all files", clrRed);
+}
+
+}  // namespace morvel

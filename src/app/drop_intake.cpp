@@ -1,0 +1,36 @@
+// Files and folders dropped on the file list become its rows.
+#include "app/frmUPXGUI.h"
+#include "files/modAllFilesInFolders.h"
+#include "settings/modINIHandling.h"
+
+namespace morvel {
+
+void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
+    using modINIHandling::FileExists;
+    using modINIHandling::FolderExists;
+    const bool subfolders = c_.chkSubfolders.value() == 1;
+
+    // Rows are gathered and appended in one go: one update of the list, not
+    // one per row. What was gathered is still added if a step fails.
+    std::vector<std::u16string> rows;
+    struct Append {
+        controls::ListBox& list;
+        std::vector<std::u16string>& rows;
+        ~Append() noexcept(false) {
+            if (!rows.empty()) list.addItems(rows);
+        }
+    } append{c_.lstFiles, rows};
+
+    for (const std::u16string& name : fileNames) {
+        if (FolderExists(name)) {
+            const auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
+            for (const std::u16string& entry : entries) {
+                if (FileExists(entry)) rows.push_back(entry);
+            }
+        } else if (FileExists(name)) {
+            rows.push_back(name);
+        }
+    }
+}
+
+}  // namespace morvel

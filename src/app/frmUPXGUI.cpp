@@ -1,0 +1,64 @@
+#include "app/frmUPXGUI.h"
+
+#include <string>
+
+#include "capture/clsConsoleCapture.h"
+#include "platform/codepage.h"
+#include "platform/computer_name.h"
+#include "platform/conventions.h"
+
+namespace morvel {
+
+frmUPXGUI::frmUPXGUI(Controls controls) : c_(controls) {}
+frmUPXGUI::~frmUPXGUI() = default;
+
+std::u16string frmUPXGUI::errorText(const Error& e) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(e.number()));
+    return platform::fromAnsi("Error " + std::to_string(e.number()) + " (0x" + hex + "): ") + e.description();
+}
+
+template <typename Handler>
+void frmUPXGUI::handle(Handler&& handler) {
+    // What a handler leaves unhandled ends the program, after saying what
+    // it was.
+    try {
+        handler();
+        return;
+    } catch (const Error& e) {
+        c_.messageBox.show(errorText(e), u"Morvel", controls::kMbCritical);
+    } catch (const std::exception& e) {
+        c_.messageBox.show(platform::fromAnsi(e.what()), u"Morvel", controls::kMbCritical);
+    }
+    c_.programEnd.endNow();
+}
+
+void frmUPXGUI::Form_Load() {
+    handle([this] { loadSettings(); });
+}
+
+void frmUPXGUI::Form_Unload() {
+    handle([this] { saveSettings(); });
+    c_.programEnd.endNow();
+}
+
+void frmUPXGUI::cmdCompress_Click() {
+    handle([this] { batchRun(); });
+}
+
+void frmUPXGUI::cmdUPXSourceBrowse_Click() {
+    handle([this] {
+        const std::u16string chosen = c_.cdlUPX.showOpen(u"All UPX Executables", platform::packerFileName());
+        if (!chosen.empty()) c_.txtUPXSource.setText(chosen);
+    });
+}
+
+void frmUPXGUI::lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames) {
+    handle([&] { dropIntake(fileNames); });
+}
+
+std::u16string frmUPXGUI::ComputerName() { return platform::fromAnsi(platform::computerName()); }
+
+std::u16string frmUPXGUI::packerFileName() { return platform::packerFileName(); }
+
+}  // namespace morvel

@@ -1,0 +1,178 @@
+#include "app/qt/basic_controls.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include "app/qt/qt_text.h"
+
+namespace morvel::qt {
+
+QtTextBox::QtTextBox(QLineEdit& edit) : edit_(edit) { edit_.setReadOnly(true); }
+
+std::u16string QtTextBox::text() const { return fromQ(edit_.text()); }
+
+void QtTextBox::setText(const std::u16string& text) {
+    edit_.setText(toQ(text));
+    // A long path shows its beginning, the drive or root first.
+    edit_.setCursorPosition(0);
+}
+
+QtCheckBox::QtCheckBox(QCheckBox& box) : box_(box) {
+    // Qt's own cycle from grey runs grey -> checked -> unchecked -> grey; the
+    // grey state must not come back by clicking.
+    QObject::connect(&box_, &QCheckBox::clicked, &box_, [b = &box_] {
+        if (b->checkState() != Qt::PartiallyChecked) b->setTristate(false);
+    });
+}
+
+std::int16_t QtCheckBox::value() const {
+    switch (box_.checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+
+void QtCheckBox::setValue(std::int16_t value) {
+    switch (value) {
+        case 0:
+            box_.setCheckState(Qt::Unchecked);
+            box_.setTristate(false);
+            break;
+        case 1:
+            box_.setCheckState(Qt::Checked);
+            box_.setTristate(false);
+            break;
+        case 2:
+            box_.setTristate(true);
+            box_.setCheckState(Qt::PartiallyChecked);
+            break;
+        default:
+            throwInvalidValue(&box_);
+    }
+}
+
+QtOptionButton::QtOptionButton(QRadioButton& button) : button_(button) {}
+
+bool QtOptionButton::value() const { return button_.isChecked(); }
+
+void QtOptionButton::setValue(bool selected) {
+    if (selected || !button_.isChecked()) {
+        button_.setChecked(selected);
+        return;
+    }
+    // Qt refuses to clear the selected button of an exclusive group; the
+    // program may, which leaves the group with none selected.
+    const bool exclusive = button_.autoExclusive();
+    button_.setAutoExclusive(false);
+    button_.setChecked(false);
+    button_.setAutoExclusive(exclusive);
+}
+
+namespace {
+
+// When the user leaves the field or presses Return, Qt selects the entry
+// that reads like the typed text. Typed text never selects an entry here, so
+// while no entry is selected those two events reach the field with its
+// signals held back. Watches the combo box, which gets the keys and focus
+// changes and hands them to its field, and the field itself.
+class TypedTextKeeper final : public QObject {
+public:
+    TypedTextKeeper(QComboBox& combo, QLineEdit& edit) : QObject(&combo), combo_(combo), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (combo_.currentIndex() != -1 || !endsEditing(*event)) return false;
+        const QSignalBlocker quiet(edit_);
+        // QObject::event dispatches to the widget's own handler without
+        // passing through the filters again.
+        watched->event(event);
+        return true;
+    }
+
+private:
+    static bool endsEditing(const QEvent& event) {
+        if (event.type() == QEvent::FocusOut) return true;
+        if (event.type() != QEvent::KeyPress) return false;
+        const int key = static_cast<const QKeyEvent&>(event).key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+
+    QComboBox& combo_;
+    QLineEdit& edit_;
+};
+
+}  // namespace
+
+QtComboBox::QtComboBox(QComboBox& combo) : combo_(combo) {
+    combo_.setEditable(true);
+    combo_.setInsertPolicy(QComboBox::NoInsert);
+    // Inline completion would rewrite what the user types into an entry.
+    combo_.setCompleter(nullptr);
+    QLineEdit* edit = combo_.lineEdit();
+    auto* keeper = new TypedTextKeeper(combo_, *edit);
+    combo_.installEventFilter(keeper);
+    edit->installEventFilter(keeper);
+    QObject::connect(edit, &QLineEdit::textEdited, &combo_, [c = &combo_, edit](const QString& typed) {
+        if (c->currentIndex() == -1) return;
+        const int caret = edit->cursorPosition();
+        c->setCurrentIndex(-1);  // also empties the field
+        c->setEditText(typed);
+        edit->setCursorPosition(caret);
+    });
+}
+
+std::int16_t QtComboBox::listIndex() const { return static_cast<std::int16_t>(combo_.currentIndex()); }
+
+void QtComboBox::setListIndex(std::int16_t index) {
+    if (index < -1 || index >= combo_.count()) throwInvalidValue(&combo_);
+    combo_.setCurrentIndex(index);
+    if (index == -1) combo_.setEditText(QString());
+}
+
+std::int32_t QtComboBox::listCount() const { return combo_.count(); }
+
+std::u16string QtComboBox::text() const { return fromQ(combo_.currentText()); }
+
+QtListBox::QtListBox(QListWidget& list) : list_(list) {
+    list_.setSelectionMode(QAbstractItemView::SingleSelection);
+    list_.setSortingEnabled(false);
+}
+
+std::int32_t QtListBox::listCount() const { return list_.count(); }
+
+std::u16string QtListBox::list(std::int32_t row) const {
+    const QListWidgetItem* item = list_.item(row);
+    return item ? fromQ(item->text()) : std::u16string();
+}
+
+std::int32_t QtListBox::listIndex() const {
+    // The current row can exist without being selected (keyboard focus);
+    // only a selected row counts.
+    const int row = list_.currentRow();
+    if (row < 0) return -1;
+    return list_.selectionModel()->isRowSelected(row, QModelIndex()) ? row : -1;
+}
+
+void QtListBox::setListIndex(std::int32_t row) {
+    if (row < -1 || row >= list_.count()) throwInvalidValue(&list_);
+    if (row == -1) {
+        list_.clearSelection();
+        list_.setCurrentItem(nullptr);
+        return;
+    }
+    list_.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void QtListBox::addItems(const std::vector<std::u16string>& rows) {
+    if (rows.empty()) return;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) texts.append(toQ(row));
+    list_.addItems(texts);
+}
+
+}  // namespace morvel::qt

@@ -1,0 +1,75 @@
+#pragma once
+// The window's standard controls behind the program's control interfaces.
+// Each adapter borrows its widget; the window owns both.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "platform/controls.h"
+
+namespace morvel::qt {
+
+// A locked one-line text box: the user can select and copy, not type.
+class QtTextBox final : public controls::TextBox {
+public:
+    explicit QtTextBox(QLineEdit& edit);
+    std::u16string text() const override;
+    void setText(const std::u16string& text) override;
+
+private:
+    QLineEdit& edit_;
+};
+
+// Program states 0 / 1 / 2 (grey) over Qt's Unchecked / Checked /
+// PartiallyChecked. Only the program sets grey; the user's click leaves it
+// for good, so the user toggles between 0 and 1.
+class QtCheckBox final : public controls::CheckBox {
+public:
+    explicit QtCheckBox(QCheckBox& box);
+    std::int16_t value() const override;
+    void setValue(std::int16_t value) override;
+
+private:
+    QCheckBox& box_;
+};
+
+class QtOptionButton final : public controls::OptionButton {
+public:
+    explicit QtOptionButton(QRadioButton& button);
+    bool value() const override;
+    void setValue(bool selected) override;
+
+private:
+    QRadioButton& button_;
+};
+
+// An editable combo box whose index is -1 as soon as the user types: typed
+// text is never taken for an entry, even one that reads the same.
+class QtComboBox final : public controls::ComboBox {
+public:
+    explicit QtComboBox(QComboBox& combo);
+    std::int16_t listIndex() const override;
+    void setListIndex(std::int16_t index) override;
+    std::int32_t listCount() const override;
+    std::u16string text() const override;
+
+private:
+    QComboBox& combo_;
+};
+
+class QtListBox final : public controls::ListBox {
+public:
+    explicit QtListBox(QListWidget& list);
+    std::int32_t listCount() const override;
+    std::u16string list(std::int32_t row) const override;
+    std::int32_t listIndex() const override;
+    void setListIndex(std::int32_t row) override;
+    void addItems(const std::vector<std::u16string>& rows) override;
+
+private:
+    QListWidget& list_;
+};
+
+}  // namespace morvel::qt

@@ -1,0 +1,59 @@
+#pragma once
+// The window's modal dialogs and the program's end, each replaceable by a
+// function so that tests can answer the dialog or watch the end instead.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/controls.h"
+
+namespace morvel::qt {
+
+using MessageBoxFn = std::function<void(const std::u16string& text, const std::u16string& title, std::uint32_t style)>;
+using OpenFileFn =
+    std::function<std::u16string(const std::u16string& filterDescription, const std::u16string& filterPattern)>;
+using EndProgramFn = std::function<void()>;
+
+struct DialogOverrides {
+    MessageBoxFn messageBox;  // gets what the message box would have shown
+    OpenFileFn openFile;      // the chosen path, or "" for cancel
+    EndProgramFn endProgram;  // returns to its caller, unlike the real end
+};
+
+// Style: the icon bits of a Windows message box style (0x10 critical, 0x20
+// question, 0x30 warning, 0x40 information); always one OK button, the only
+// button set the program asks for.
+class QtMessageBox final : public controls::MessageBox {
+public:
+    QtMessageBox(QWidget& owner, MessageBoxFn override);
+    void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) override;
+
+private:
+    QWidget& owner_;
+    MessageBoxFn override_;
+};
+
+// The filter lists files by exact name: "description (pattern)".
+class QtFileOpenDialog final : public controls::FileOpenDialog {
+public:
+    QtFileOpenDialog(QWidget& owner, OpenFileFn override);
+    std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) override;
+
+private:
+    QWidget& owner_;
+    OpenFileFn override_;
+};
+
+// Ends the process on the spot (platform::endProgramNow): no destructor, no
+// Qt clean-up, no further handler; a packer still running is left alone.
+class QtProgramEnd final : public controls::ProgramEnd {
+public:
+    explicit QtProgramEnd(EndProgramFn override);
+    void endNow() override;
+
+private:
+    EndProgramFn override_;
+};
+
+}  // namespace morvel::qt

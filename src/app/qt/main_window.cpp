@@ -1,0 +1,49 @@
+#include "app/qt/main_window.h"
+
+#include <QCloseEvent>
+
+namespace morvel::qt {
+
+MainWindow::MainWindow(DialogOverrides overrides)
+    : w_(buildWindowWidgets(*this)),
+      lstFiles_(*w_.lstFiles),
+      txtUPXSource_(*w_.txtUPXSource),
+      chkSubfolders_(*w_.chkSubfolders),
+      chkPortable_(*w_.chkPortable),
+      chkBackups_(*w_.chkBackups),
+      optCompress_(*w_.optCompress),
+      optTest_(*w_.optTest),
+      optDecompress_(*w_.optDecompress),
+      optList_(*w_.optList),
+      cboCompression_(*w_.cboCompression),
+      cboSilence_(*w_.cboSilence),
+      rtbLog_(*w_.rtbLog),
+      cdlUPX_(*this, std::move(overrides.openFile)),
+      messageBox_(*this, std::move(overrides.messageBox)),
+      programEnd_(std::move(overrides.endProgram)),
+      controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
+                optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
+                cboSilence_,    rtbLog_,         cdlUPX_,        messageBox_,  programEnd_},
+      frm_(controls_) {
+    // The handlers run whole, also when they pump events inside a run: a
+    // click during a run is served nested, as the logic expects.
+    connect(w_.cmdCompress, &QPushButton::clicked, this, [this] { frm_.cmdCompress_Click(); });
+    connect(w_.cmdUPXSourceBrowse, &QPushButton::clicked, this, [this] { frm_.cmdUPXSourceBrowse_Click(); });
+    w_.lstFiles->setDropHandler(
+        [this](const std::vector<std::u16string>& names) { frm_.lstFiles_OLEDragDrop(names); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    frm_.Form_Load();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    frm_.Form_Unload();
+    event->accept();
+}
+
+}  // namespace morvel::qt

@@ -1,0 +1,54 @@
+#pragma once
+// The program's one window: the Qt controls, their adapters, and the
+// window's logic, with each event wired to the logic's handler.
+#include <QWidget>
+
+#include "app/frmUPXGUI.h"
+#include "app/qt/basic_controls.h"
+#include "app/qt/dialogs.h"
+#include "app/qt/rich_text_box.h"
+#include "app/qt/window_layout.h"
+
+namespace morvel::qt {
+
+class MainWindow final : public QWidget {
+public:
+    explicit MainWindow(DialogOverrides overrides = {});
+    ~MainWindow() override;
+
+    // The window's Load event: call once, before the window is first shown.
+    // The controls hold their initial state until then.
+    void load();
+
+    frmUPXGUI& logic() { return frm_; }
+    const frmUPXGUI::Controls& controls() const { return controls_; }
+    const WindowWidgets& widgets() const { return w_; }
+
+protected:
+    // Nothing refuses the close: the logic saves the settings and ends the
+    // program from inside this handler.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    WindowWidgets w_;
+    QtListBox lstFiles_;
+    QtTextBox txtUPXSource_;
+    QtCheckBox chkSubfolders_;
+    QtCheckBox chkPortable_;
+    QtCheckBox chkBackups_;
+    QtOptionButton optCompress_;
+    QtOptionButton optTest_;
+    QtOptionButton optDecompress_;
+    QtOptionButton optList_;
+    QtComboBox cboCompression_;
+    QtComboBox cboSilence_;
+    QtRichTextBox rtbLog_;
+    QtFileOpenDialog cdlUPX_;
+    QtMessageBox messageBox_;
+    QtProgramEnd programEnd_;
+    frmUPXGUI::Controls controls_;
+    frmUPXGUI frm_;
+    bool loaded_ = false;
+};
+
+}  // namespace morvel::qt

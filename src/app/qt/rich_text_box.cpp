@@ -1,0 +1,156 @@
+#include "app/qt/rich_text_box.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "app/qt/qt_text.h"
+
+namespace morvel::qt {
+namespace {
+
+QFont logFont() {
+    QFont font;
+    if (QFontDatabase::families().contains(QStringLiteral("Terminal"))) {
+        font = QFont(QStringLiteral("Terminal"));
+    } else {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    }
+    font.setPointSize(9);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+}  // namespace
+
+void styleLogView(QTextEdit& edit) {
+    edit.setFont(logFont());
+    // White, green (0, 167, 0) and red (210, 0, 0) text must all read well.
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::white);
+    edit.setPalette(palette);
+    edit.setReadOnly(true);
+    edit.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit.setTabChangesFocus(true);
+    edit.setAcceptRichText(false);
+    edit.setLineWrapMode(QTextEdit::WidgetWidth);
+    // Every appended line would otherwise stay in the undo stack for good.
+    edit.document()->setUndoRedoEnabled(false);
+}
+
+// Closes the batch before any event of the widget or its viewport (paint,
+// mouse, keys, resize) and when the event loop runs the posted close. Owned
+// by the adapter, so a close still posted when the adapter goes is dropped.
+class QtRichTextBox::BatchCloser final : public QObject {
+public:
+    explicit BatchCloser(QtRichTextBox& box) : box_(box) {}
+
+    void postClose() {
+        QMetaObject::invokeMethod(this, [this] { box_.flush(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        box_.flush();
+        return false;
+    }
+
+private:
+    QtRichTextBox& box_;
+};
+
+QtRichTextBox::QtRichTextBox(QTextEdit& edit) : edit_(edit), closer_(std::make_unique<BatchCloser>(*this)) {
+    edit_.installEventFilter(closer_.get());
+    edit_.viewport()->installEventFilter(closer_.get());
+}
+
+QtRichTextBox::~QtRichTextBox() { flush(); }
+
+QTextCursor& QtRichTextBox::editCursor() {
+    if (!batchOpen_) {
+        batch_ = edit_.textCursor();
+        batch_.beginEditBlock();
+        batchOpen_ = true;
+        closer_->postClose();
+    }
+    return batch_;
+}
+
+void QtRichTextBox::flush() {
+    if (!batchOpen_) return;
+    batchOpen_ = false;
+    batch_.endEditBlock();
+    edit_.setTextCursor(batch_);
+}
+
+std::int64_t QtRichTextBox::textLength() const {
+    // characterCount() counts the document's closing separator as well.
+    return edit_.document()->characterCount() - 1;
+}
+
+std::u16string QtRichTextBox::text() const {
+    // toRawText, not toPlainText: the latter turns no-break spaces into
+    // spaces. Paragraph breaks come out as U+2029; the program sees "\n".
+    QString raw = edit_.document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return fromQ(raw);
+}
+
+std::int64_t QtRichTextBox::selStart() const { return selection().selectionStart(); }
+
+void QtRichTextBox::setSelStart(std::int64_t position) {
+    if (position < 0) throwInvalidValue(&edit_);
+    const int clamped = static_cast<int>(std::min(position, textLength()));
+    editCursor().setPosition(clamped);
+}
+
+std::int64_t QtRichTextBox::selLength() const {
+    const QTextCursor cursor = selection();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void QtRichTextBox::setSelLength(std::int64_t length) {
+    if (length < 0) throwInvalidValue(&edit_);
+    QTextCursor& cursor = editCursor();
+    const std::int64_t start = cursor.selectionStart();
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(std::min(start + length, textLength())), QTextCursor::KeepAnchor);
+}
+
+void QtRichTextBox::setSelText(const std::u16string& text) {
+    // insertText turns CR LF into a single paragraph break.
+    editCursor().insertText(toQ(text));
+}
+
+void QtRichTextBox::setSelColor(std::uint32_t colourBgr) {
+    QTextCharFormat format;
+    format.setForeground(QColor(static_cast<int>(colourBgr & 0xFF), static_cast<int>((colourBgr >> 8) & 0xFF),
+                                static_cast<int>((colourBgr >> 16) & 0xFF)));
+    // With nothing selected this sets the colour of what is inserted next.
+    editCursor().mergeCharFormat(format);
+}
+
+void QtRichTextBox::setSelAlignment(int alignment) {
+    Qt::Alignment align;
+    switch (alignment) {
+        case 0: align = Qt::AlignLeft; break;
+        case 1: align = Qt::AlignRight; break;
+        case 2: align = Qt::AlignHCenter; break;
+        default: throwInvalidValue(&edit_);
+    }
+    QTextBlockFormat format;
+    format.setAlignment(align);
+    editCursor().mergeBlockFormat(format);
+}
+
+}  // namespace morvel::qt

@@ -1,0 +1,100 @@
+// Splitting packer output into lines, and their colours by position.
+#include <gtest/gtest.h>
+
+#include "app/frmUPXGUI.h"
+#include "app/output_lines.h"
+
+using morvel::clrGreen;
+using morvel::clrRed;
+using morvel::clrWhite;
+using morvel::outputLineColour;
+using morvel::splitOutputLines;
+using morvel::platform::LineBreak;
+
+namespace {
+
+struct Line {
+    std::u16string text;
+    std::uint32_t colour;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+std::vector<Line> colour(std::u16string_view chunk, LineBreak lb) {
+    std::vector<Line> out;
+    const auto lines = splitOutputLines(chunk, lb);
+    for (std::size_t k = 0; k < lines.size(); ++k) out.push_back({lines[k], outputLineColour(k, lines[k])});
+    return out;
+}
+
+// Builds a chunk from lines with the given break.
+std::u16string join(std::initializer_list<std::u16string_view> lines, LineBreak lb) {
+    std::u16string s;
+    bool first = true;
+    for (auto l : lines) {
+        if (!first) s += lb == LineBreak::CrLf ? u"\r\n" : u"\n";
+        s += l;
+        first = false;
+    }
+    return s;
+}
+
+constexpr auto G = clrGreen;
+constexpr auto W = clrWhite;
+constexpr auto R = clrRed;
+
+}  // namespace
+
+TEST(OutputLines, ColoursByPositionUnderBothLineBreaks) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::u16string_view> lines;
+        std::vector<Line> expected;
+    };
+    const Case cases[] = {
+        {"nine lines, seventh upx:",
+         {u"A", u"B", u"C", u"D", u"E", u"F", u"upx: bad", u"G", u"H"},
+         {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}, {u"F", W}, {u"upx: bad", R}, {u"G", W}, {u"H", W}}},
+        {"capital UPX",
+         {u"A", u"B", u"C", u"D", u"E", u"F", u"UPX: x"},
+         {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}, {u"F", W}, {u"UPX: x", W}}},
+        {"blank before upx",
+         {u"A", u"B", u"C", u"D", u"E", u"F", u" upx: x"},
+         {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}, {u"F", W}, {u" upx: x", W}}},
+        {"seventh line 'up'",
+         {u"A", u"B", u"C", u"D", u"E", u"F", u"up"},
+         {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}, {u"F", W}, {u"up", W}}},
+        {"three lines and a final break", {u"A", u"B", u"C", u""}, {{u"A", G}, {u"B", G}, {u"C", G}, {u"", G}}},
+        {"five lines", {u"A", u"B", u"C", u"D", u"E"}, {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}}},
+        {"one line", {u"no break at all"}, {{u"no break at all", G}}},
+        {"eighth line upx is white",
+         {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"upx: late"},
+         {{u"1", G}, {u"2", G}, {u"3", G}, {u"4", G}, {u"5", W}, {u"6", W}, {u"7", W}, {u"upx: late", W}}},
+    };
+    for (LineBreak lb : {LineBreak::CrLf, LineBreak::Lf}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(colour(join(c.lines, lb), lb), c.expected) << c.what << (lb == LineBreak::Lf ? " (LF)" : " (CR LF)");
+        }
+    }
+}
+
+TEST(OutputLines, WhatEndsALine) {
+    struct Case {
+        std::u16string_view chunk;
+        LineBreak lb;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {u"", LineBreak::CrLf, {}},
+        {u"", LineBreak::Lf, {}},
+        {u"a\nb\nc", LineBreak::CrLf, {u"a\nb\nc"}},  // bare LF does not split on Windows
+        {u"a\rb", LineBreak::CrLf, {u"a\rb"}},
+        {u"a\r\nb", LineBreak::Lf, {u"a", u"b"}},     // the CR goes with the LF
+        {u"a\rb\nc", LineBreak::Lf, {u"a\rb", u"c"}},  // a lone CR stays inside its line
+        {u"a\r\r\nb", LineBreak::Lf, {u"a\r", u"b"}},
+        {u"\n", LineBreak::Lf, {u"", u""}},
+        {u"a\n\nb", LineBreak::Lf, {u"a", u"", u"b"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitOutputLines(c.chunk, c.lb), c.lines);
+    }
+}

@@ -1,0 +1,324 @@
+// The adapters between the program's control interfaces and the window's
+// widgets, driven the way the user and the program drive them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+#include "platform/error.h"
+#include "window_fixture.h"
+
+using morvel::testing::WindowDoubles;
+
+namespace {
+
+// Runs f, which must throw the control's "Invalid property value".
+template <typename F>
+bool throwsInvalidValue(F&& f, const std::u16string& control, QString& why) {
+    try {
+        f();
+    } catch (const morvel::Error& e) {
+        if (e.number() == 380 && e.source() == control && e.description() == u"Invalid property value") return true;
+        why = QStringLiteral("Error %1 from %2: %3")
+                  .arg(e.number())
+                  .arg(QString::fromStdU16String(e.source()), QString::fromStdU16String(e.description()));
+        return false;
+    }
+    why = QStringLiteral("nothing thrown");
+    return false;
+}
+
+}  // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { window_ = morvel::testing::makeWindow(doubles_); }
+    void cleanup() { window_.reset(); }
+
+    void checkBoxStates_data();
+    void checkBoxStates();
+    void checkBoxRefusesOtherStates_data();
+    void checkBoxRefusesOtherStates();
+    void userClickLeavesGreyForGood();
+    void optionGroup();
+    void comboIndexAfterTyping_data();
+    void comboIndexAfterTyping();
+    void comboPickAfterTyping();
+    void comboSetListIndex_data();
+    void comboSetListIndex();
+    void listBoxRowsAndSelection();
+    void listBoxRefusesRowsOutOfRange_data();
+    void listBoxRefusesRowsOutOfRange();
+    void packerPathIsLockedButCopyable();
+
+private:
+    WindowDoubles doubles_;
+    std::unique_ptr<morvel::qt::MainWindow> window_;
+};
+
+void ControlsTest::checkBoxStates_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("qtState");
+    QTest::newRow("unchecked") << 0 << int(Qt::Unchecked);
+    QTest::newRow("checked") << 1 << int(Qt::Checked);
+    QTest::newRow("grey") << 2 << int(Qt::PartiallyChecked);
+}
+
+// Each program state shows as the matching Qt state and reads back the
+// same, from any state before.
+void ControlsTest::checkBoxStates() {
+    QFETCH(int, value);
+    QFETCH(int, qtState);
+    auto& box = window_->controls().chkBackups;
+    auto* widget = window_->findChild<QCheckBox*>("chkBackups");
+    for (int before : {0, 1, 2}) {
+        box.setValue(std::int16_t(before));
+        box.setValue(std::int16_t(value));
+        QCOMPARE(int(widget->checkState()), qtState);
+        QCOMPARE(box.value(), std::int16_t(value));
+    }
+}
+
+void ControlsTest::checkBoxRefusesOtherStates_data() {
+    QTest::addColumn<int>("value");
+    QTest::newRow("3") << 3;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("32767") << 32767;
+}
+
+void ControlsTest::checkBoxRefusesOtherStates() {
+    QFETCH(int, value);
+    auto& box = window_->controls().chkPortable;
+    for (int before : {0, 1, 2}) {
+        box.setValue(std::int16_t(before));
+        QString why;
+        QVERIFY2(throwsInvalidValue([&] { box.setValue(std::int16_t(value)); }, u"chkPortable", why),
+                 qPrintable(why));
+        QCOMPARE(box.value(), std::int16_t(before));
+    }
+}
+
+// Grey comes only from the program; a click on a grey box checks it, and
+// from then on clicks toggle between unchecked and checked.
+void ControlsTest::userClickLeavesGreyForGood() {
+    auto& box = window_->controls().chkSubfolders;
+    auto* widget = window_->findChild<QCheckBox*>("chkSubfolders");
+    box.setValue(2);
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        seen << QString::number(box.value());
+    }
+    QCOMPARE(seen, QStringList({"1", "0", "1", "0"}));
+
+    box.setValue(0);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QCOMPARE(box.value(), std::int16_t(1));
+}
+
+// Selecting one option clears the others, whether the program or the user
+// selects it; the program may also clear the selected one.
+void ControlsTest::optionGroup() {
+    const auto& c = window_->controls();
+    auto selected = [&c] {
+        QString s;
+        s += c.optCompress.value() ? 'C' : '-';
+        s += c.optTest.value() ? 'T' : '-';
+        s += c.optDecompress.value() ? 'D' : '-';
+        s += c.optList.value() ? 'L' : '-';
+        return s;
+    };
+    c.optList.setValue(true);
+    QCOMPARE(selected(), QStringLiteral("---L"));
+    QTest::mouseClick(window_->findChild<QWidget*>("optTest"), Qt::LeftButton);
+    QCOMPARE(selected(), QStringLiteral("-T--"));
+    c.optTest.setValue(false);
+    QCOMPARE(selected(), QStringLiteral("----"));
+    c.optDecompress.setValue(true);
+    QCOMPARE(selected(), QStringLiteral("--D-"));
+    c.optCompress.setValue(false);  // not the selected one: nothing changes
+    QCOMPARE(selected(), QStringLiteral("--D-"));
+}
+
+void ControlsTest::comboIndexAfterTyping_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("typed");  // "\b" is Backspace
+    QTest::addColumn<QString>("text");
+    QTest::newRow("new text over an entry") << "cboCompression" << 4 << "x" << "5x";
+    QTest::newRow("text that reads like an entry") << "cboCompression" << 9 << "\b\b\b\b3" << "3";
+    QTest::newRow("prefix of an entry, no completion") << "cboCompression" << -1 << "Be" << "Be";
+    QTest::newRow("other case of an entry") << "cboCompression" << 0 << "\bbest" << "best";
+    QTest::newRow("silence, empty before") << "cboSilence" << -1 << "None" << "None";
+    QTest::newRow("silence, entry before") << "cboSilence" << 2 << " more" << "Error (Silence errors) more";
+}
+
+// Typed text is never taken for an entry: the index is -1 and the text is
+// what was typed, also after Return and after the focus has moved on. Keys
+// go where the platform sends them: to the combo box, which has the focus.
+void ControlsTest::comboIndexAfterTyping() {
+    QFETCH(QString, combo);
+    QFETCH(int, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    const auto& c = window_->controls();
+    auto& box = combo == "cboSilence" ? c.cboSilence : c.cboCompression;
+    auto* widget = window_->findChild<QComboBox*>(combo);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    box.setListIndex(std::int16_t(before));
+    widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widget);
+    widget->lineEdit()->end(false);
+    for (QChar ch : typed) {
+        if (ch == '\b')
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(widget, QString(ch));
+    }
+    QCOMPARE(box.listIndex(), std::int16_t(-1));
+    QCOMPARE(QString::fromStdU16String(box.text()), text);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QCOMPARE(box.listIndex(), std::int16_t(-1));
+    QCOMPARE(QString::fromStdU16String(box.text()), text);
+    window_->findChild<QWidget*>("cmdCompress")->setFocus();
+    QVERIFY(!widget->hasFocus());
+    QCOMPARE(box.listIndex(), std::int16_t(-1));
+    QCOMPARE(QString::fromStdU16String(box.text()), text);
+    QCOMPARE(box.listCount(), widget->count());
+    QCOMPARE(widget->count(), combo == "cboSilence" ? 4 : 11);  // nothing was added
+}
+
+// Picking an entry after typing selects it again, with the keyboard or from
+// the list.
+void ControlsTest::comboPickAfterTyping() {
+    auto& box = window_->controls().cboCompression;
+    auto* widget = window_->findChild<QComboBox*>("cboCompression");
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    box.setListIndex(3);
+    widget->setFocus();
+    QTest::keyClicks(widget, "7");
+    QCOMPARE(box.listIndex(), std::int16_t(-1));
+    QTest::keyClick(widget, Qt::Key_Down);
+    QCOMPARE(box.listIndex(), std::int16_t(0));
+    QCOMPARE(box.text(), std::u16string(u"1"));
+    QTest::keyClicks(widget, "0");
+    QCOMPARE(box.listIndex(), std::int16_t(-1));
+    widget->showPopup();
+    QAbstractItemView* view = widget->view();
+    view->setCurrentIndex(view->model()->index(9, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(box.listIndex(), std::int16_t(9));
+    QCOMPARE(box.text(), std::u16string(u"Best"));
+}
+
+void ControlsTest::comboSetListIndex_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first level") << "cboCompression" << 0 << true << "1";
+    QTest::newRow("brute") << "cboCompression" << 10 << true << "Brute (very slow!)";
+    QTest::newRow("none") << "cboCompression" << -1 << true << "";
+    QTest::newRow("past the last level") << "cboCompression" << 11 << false << "";
+    QTest::newRow("below -1") << "cboCompression" << -2 << false << "";
+    QTest::newRow("last silence") << "cboSilence" << 3 << true << "Output (Silence all output)";
+    QTest::newRow("past the last silence") << "cboSilence" << 4 << false << "";
+}
+
+void ControlsTest::comboSetListIndex() {
+    QFETCH(QString, combo);
+    QFETCH(int, index);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    const auto& c = window_->controls();
+    auto& box = combo == "cboSilence" ? c.cboSilence : c.cboCompression;
+    box.setListIndex(1);
+    const std::u16string textBefore = box.text();
+    if (valid) {
+        box.setListIndex(std::int16_t(index));
+        QCOMPARE(box.listIndex(), std::int16_t(index));
+        QCOMPARE(QString::fromStdU16String(box.text()), text);
+        return;
+    }
+    QString why;
+    QVERIFY2(throwsInvalidValue([&] { box.setListIndex(std::int16_t(index)); }, combo.toStdU16String(), why),
+             qPrintable(why));
+    QCOMPARE(box.listIndex(), std::int16_t(1));
+    QCOMPARE(box.text(), textBefore);
+}
+
+// Rows keep the order they were added in (no sorting); the selected row is
+// the one the program or the user picked.
+void ControlsTest::listBoxRowsAndSelection() {
+    auto& list = window_->controls().lstFiles;
+    auto* widget = window_->findChild<QListWidget*>("lstFiles");
+    list.addItems({u"/b/zeta", u"/a/alpha"});
+    list.addItems({});
+    list.addItems({u"/c/\xFFFD\U0001F600", u"/a/alpha"});
+    QCOMPARE(list.listCount(), 4);
+    QCOMPARE(list.list(0), std::u16string(u"/b/zeta"));
+    QCOMPARE(list.list(2), std::u16string(u"/c/\xFFFD\U0001F600"));
+    QCOMPARE(list.list(3), std::u16string(u"/a/alpha"));
+    QCOMPARE(list.listIndex(), -1);
+    list.setListIndex(2);
+    QCOMPARE(list.listIndex(), 2);
+    QVERIFY(widget->item(2)->isSelected());
+    list.setListIndex(-1);
+    QCOMPARE(list.listIndex(), -1);
+    QVERIFY(widget->selectedItems().isEmpty());
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(1)).center());
+    QCOMPARE(list.listIndex(), 1);
+}
+
+void ControlsTest::listBoxRefusesRowsOutOfRange_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    QTest::newRow("empty list, row 0") << 0 << 0;
+    QTest::newRow("one past the last") << 3 << 3;
+    QTest::newRow("below -1") << 3 << -2;
+}
+
+void ControlsTest::listBoxRefusesRowsOutOfRange() {
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    auto& list = window_->controls().lstFiles;
+    std::vector<std::u16string> names(static_cast<size_t>(rows), u"/x");
+    list.addItems(names);
+    const int before = rows > 0 ? 1 : -1;
+    list.setListIndex(before);
+    QString why;
+    QVERIFY2(throwsInvalidValue([&] { list.setListIndex(row); }, u"lstFiles", why), qPrintable(why));
+    QCOMPARE(list.listIndex(), before);
+    QCOMPARE(list.listCount(), rows);
+}
+
+// The user can select and copy the packer path but not change it; the
+// program sets it.
+void ControlsTest::packerPathIsLockedButCopyable() {
+    auto& path = window_->controls().txtUPXSource;
+    auto* edit = window_->findChild<QLineEdit*>("txtUPXSource");
+    path.setText(u"/opt/packer/upx");
+    edit->setFocus();
+    QTest::keyClicks(edit, "typed");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(path.text(), std::u16string(u"/opt/packer/upx"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("/opt/packer/upx"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("/opt/packer/upx"));
+}
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

@@ -1,0 +1,248 @@
+// The window as the user first meets it: every control in its place with
+// its caption, the keyboard order, the lists, the initial state, the
+// window's frame and its icon.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QRect>
+#include <QtTest>
+
+#include "app/app_icon.h"
+#include "app/qt/window_icon.h"
+#include "window_fixture.h"
+
+using morvel::testing::WindowDoubles;
+
+namespace {
+
+QString captionOf(const QWidget* w) {
+    if (auto* box = qobject_cast<const QGroupBox*>(w)) return box->title();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    return {};
+}
+
+// Places in twips, as the layout was drawn; 15 twips are one pixel.
+QRect twips(int left, int top, int width, int height) { return {left / 15, top / 15, width / 15, height / 15}; }
+
+QStringList itemsOf(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { window_ = morvel::testing::makeWindow(doubles_); }
+    void cleanup() { window_.reset(); }
+
+    void control_data();
+    void control();
+    void tabOrderFollowsTabIndices();
+    void tabKeyWalk();
+    void comboLists();
+    void initialState();
+    void windowFrame();
+    void iconPixels_data();
+    void iconPixels();
+    void iconFileMatchesIcon();
+
+private:
+    WindowDoubles doubles_;
+    std::unique_ptr<morvel::qt::MainWindow> window_;
+};
+
+void WindowLayoutTest::control_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");  // empty: the window's client area
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("takesFocus");
+
+    auto row = [](const char* name, const char* kind, const char* parent, QRect at, const char* caption, bool focus) {
+        QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent) << at
+                            << QString::fromUtf8(caption) << focus;
+    };
+    row("Frame1", "QGroupBox", "", twips(120, 120, 9495, 2655), "File List - Drag and drop files here", false);
+    row("lstFiles", "QListWidget", "Frame1", twips(120, 360, 9255, 2205), "", true);
+    row("Frame2", "QGroupBox", "", twips(120, 2880, 9495, 735), "UPX Executable", false);
+    row("txtUPXSource", "QLineEdit", "Frame2", twips(120, 360, 8895, 285), "", true);
+    row("cmdUPXSourceBrowse", "QPushButton", "Frame2", twips(9120, 360, 255, 255), "...", true);
+    row("Frame3", "QGroupBox", "", twips(120, 3720, 9495, 3015), "Extras", false);
+    row("chkSubfolders", "QCheckBox", "Frame3", twips(120, 360, 9255, 255),
+        "Search subfolders when drag-dropping to the files list", true);
+    row("chkPortable", "QCheckBox", "Frame3", twips(120, 720, 9255, 255),
+        "Enable \"Portable\" mode (the program will use relative paths for the upx.exe)", true);
+    row("chkBackups", "QCheckBox", "Frame3", twips(120, 1080, 9255, 255), "Make backups", true);
+    row("optCompress", "QRadioButton", "Frame3", twips(120, 1440, 2175, 255), "Compress Files", true);
+    row("optTest", "QRadioButton", "Frame3", twips(2400, 1440, 2175, 255), "Test Files", true);
+    row("optDecompress", "QRadioButton", "Frame3", twips(120, 1800, 2175, 255), "Decompress Files", true);
+    row("optList", "QRadioButton", "Frame3", twips(2400, 1800, 2175, 255), "List Information", true);
+    row("Label1", "QLabel", "Frame3", twips(120, 2280, 1575, 255), "Compression Level:", false);
+    row("Label2", "QLabel", "Frame3", twips(2640, 2280, 1575, 255), "Silence Level", false);
+    row("cboCompression", "QComboBox", "Frame3", twips(120, 2520, 1935, 315), "", true);
+    row("cboSilence", "QComboBox", "Frame3", twips(2640, 2520, 2415, 315), "", true);
+    row("cmdCompress", "QPushButton", "", twips(240, 6960, 9255, 375), "Compress", true);
+    row("rtbLog", "QTextEdit", "", twips(0, 7560, 9735, 2535), "", true);
+}
+
+void WindowLayoutTest::control() {
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, takesFocus);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const QList<QWidget*> found = window_->findChildren<QWidget*>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget* w = found.front();
+    QVERIFY2(w->inherits(kind.toLatin1().constData()), w->metaObject()->className());
+    QWidget* expectedParent = parent.isEmpty() ? window_.get() : window_->findChild<QWidget*>(parent);
+    QVERIFY(expectedParent);
+    QCOMPARE(w->parentWidget(), expectedParent);
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(captionOf(w), caption);
+    QCOMPARE(bool(w->focusPolicy() & Qt::TabFocus), takesFocus);
+}
+
+// The keyboard order: the focus chain from lstFiles runs through the
+// focusable controls in the order of their tab indices and comes back round.
+void WindowLayoutTest::tabOrderFollowsTabIndices() {
+    const QStringList expected = {"lstFiles",     "txtUPXSource",  "cmdUPXSourceBrowse", "cmdCompress",
+                                  "chkSubfolders", "chkPortable",  "rtbLog",             "chkBackups",
+                                  "optCompress",   "optDecompress", "cboSilence",        "cboCompression",
+                                  "optList",       "optTest",       "lstFiles"};
+    QWidget* start = window_->findChild<QWidget*>("lstFiles");
+    QStringList chain = {start->objectName()};
+    for (QWidget* w = start->nextInFocusChain(); chain.size() < expected.size(); w = w->nextInFocusChain()) {
+        // Inner parts (a combo's line edit, scroll bars) and the window have
+        // no name of the layout.
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || w == window_.get()) continue;
+        if (w->focusPolicy() & Qt::TabFocus) chain << w->objectName();
+        if (w == start) break;
+    }
+    QCOMPARE(chain, expected);
+}
+
+// Pressing Tab follows that chain, stopping in the option group only at the
+// selected button, as the platform's option groups do; the arrow keys move
+// inside the group.
+void WindowLayoutTest::tabKeyWalk() {
+    const QStringList expected = {"lstFiles",    "txtUPXSource", "cmdUPXSourceBrowse", "cmdCompress",
+                                  "chkSubfolders", "chkPortable", "rtbLog",             "chkBackups",
+                                  "optCompress",  "cboSilence",  "cboCompression",     "lstFiles"};
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->findChild<QWidget*>("lstFiles")->setFocus(Qt::TabFocusReason);
+
+    // The control that holds the focus, also when an inner part of it (the
+    // line edit of a combo box, the log's viewport) has it.
+    auto focused = [this]() -> QString {
+        for (QWidget* w = QApplication::focusWidget(); w && w != window_.get(); w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) return w->objectName();
+        return QStringLiteral("(none)");
+    };
+    QStringList visited = {focused()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focused();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void WindowLayoutTest::comboLists() {
+    QCOMPARE(itemsOf(window_->findChild<QComboBox*>("cboCompression")),
+             QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "Best", "Brute (very slow!)"}));
+    QCOMPARE(itemsOf(window_->findChild<QComboBox*>("cboSilence")),
+             QStringList({"None (display all output)", "Warning (Silence warnings)", "Error (Silence errors)",
+                          "Output (Silence all output)"}));
+}
+
+// The state before the Load event fills the controls from the settings.
+void WindowLayoutTest::initialState() {
+    const auto& c = window_->controls();
+    QCOMPARE(c.lstFiles.listCount(), 0);
+    QCOMPARE(c.txtUPXSource.text(), std::u16string());
+    QCOMPARE(c.chkSubfolders.value(), std::int16_t(0));
+    QCOMPARE(c.chkPortable.value(), std::int16_t(0));
+    QCOMPARE(c.chkBackups.value(), std::int16_t(0));
+    QVERIFY(c.optCompress.value());
+    QVERIFY(!c.optTest.value());
+    QVERIFY(!c.optDecompress.value());
+    QVERIFY(!c.optList.value());
+    QCOMPARE(c.cboCompression.listIndex(), std::int16_t(-1));
+    QCOMPARE(c.cboCompression.text(), std::u16string());
+    QCOMPARE(c.cboSilence.listIndex(), std::int16_t(-1));
+    QCOMPARE(c.cboSilence.text(), std::u16string());
+    QCOMPARE(c.rtbLog.textLength(), std::int64_t(0));
+    QVERIFY(doubles_.messages.empty());
+    QCOMPARE(doubles_.programEnds, 0);
+}
+
+void WindowLayoutTest::windowFrame() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Morvel"));
+    // size() is the client area; the platform adds the frame around it.
+    QCOMPARE(window_->size(), QSize(649, 673));
+    QCOMPARE(window_->minimumSize(), QSize(649, 673));
+    QCOMPARE(window_->maximumSize(), QSize(649, 673));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));  // else Qt adds its default buttons back
+}
+
+void WindowLayoutTest::iconPixels_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("grey");  // red = green = blue
+
+    struct Sample {
+        const char* what;
+        int x, y, grey;
+    };
+    const Sample samples[] = {
+        {"top-left corner", 0, 0, 204},        {"bottom-right corner", 31, 31, 204},
+        {"top-right corner", 31, 0, 204},      {"bottom-left corner", 0, 31, 204},
+        {"row above horizontal bar", 0, 14, 204}, {"horizontal bar top", 0, 15, 153},
+        {"horizontal bar bottom", 31, 17, 153}, {"row below horizontal bar", 31, 18, 204},
+        {"column left of vertical bar", 13, 0, 204}, {"vertical bar left", 14, 0, 153},
+        {"vertical bar right", 16, 31, 153},   {"column right of vertical bar", 17, 31, 204},
+        {"crossing top-left", 14, 15, 0},      {"crossing centre", 15, 16, 0},
+        {"crossing bottom-right", 16, 17, 0},  {"horizontal bar beside crossing", 13, 16, 153},
+        {"vertical bar above crossing", 15, 14, 153}, {"vertical bar below crossing", 15, 18, 153},
+    };
+    for (const Sample& s : samples) QTest::newRow(s.what) << s.x << s.y << s.grey;
+}
+
+void WindowLayoutTest::iconPixels() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, grey);
+    const std::uint32_t rgb = (std::uint32_t(grey) << 16) | (std::uint32_t(grey) << 8) | std::uint32_t(grey);
+    QCOMPARE(morvel::appIconPixel(x, y), rgb);
+    const QImage shown = window_->windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(shown.size(), QSize(32, 32));
+    QCOMPARE(shown.pixel(x, y), 0xFF000000u | rgb);
+}
+
+// The icon file written beside the program at build time is the same image.
+void WindowLayoutTest::iconFileMatchesIcon() {
+    QImage file(QStringLiteral(MORVEL_ICON_PNG));
+    QVERIFY2(!file.isNull(), MORVEL_ICON_PNG);
+    QCOMPARE(file.size(), QSize(32, 32));
+    QVERIFY(!file.hasAlphaChannel());
+    QCOMPARE(file.convertToFormat(QImage::Format_RGB32), morvel::qt::appIconImage());
+}
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
