@@ -5,6 +5,10 @@
 #include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -56,6 +60,9 @@ private slots:
     void listBoxRefusesRowsOutOfRange_data();
     void listBoxRefusesRowsOutOfRange();
     void packerPathIsLockedButCopyable();
+    void realMessageBox();
+    void realFileDialog_data();
+    void realFileDialog();
 
 private:
     WindowDoubles doubles_;
@@ -318,6 +325,75 @@ void ControlsTest::packerPathIsLockedButCopyable() {
     QApplication::clipboard()->clear();
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("/opt/packer/upx"));
+}
+
+// Calls f once the dialog it is about to open is up (the dialog's own event
+// loop runs the timer).
+template <typename Dialog, typename F>
+void whenDialogShows(F&& f) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, f = std::forward<F>(f)]() mutable {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            f(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+// The real message box: the text and title as given, the stop icon for
+// style 0x10 and one OK button; it returns once closed.
+void ControlsTest::realMessageBox() {
+    QWidget owner;
+    morvel::qt::QtMessageBox messageBox(owner, {});
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    whenDialogShows<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    messageBox.show(u"Cannot find the uxp.exe - cannot continue with compression.", u"Error!", 0x10);
+    QCOMPARE(text, QStringLiteral("Cannot find the uxp.exe - cannot continue with compression."));
+    QCOMPARE(title, QStringLiteral("Error!"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+}
+
+void ControlsTest::realFileDialog_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The real file dialog lists only files of the packer's name, and gives the
+// chosen full path or, cancelled, nothing.
+void ControlsTest::realFileDialog() {
+    QFETCH(bool, choose);
+    QTemporaryDir dir;
+    QFile packer(dir.filePath("upx"));
+    QVERIFY(packer.open(QIODevice::WriteOnly));
+    packer.close();
+    QWidget owner;
+    morvel::qt::QtFileOpenDialog dialog(owner, {});
+    QStringList filters;
+    whenDialogShows<QFileDialog>([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        if (choose) {
+            d->setDirectory(dir.path());
+            d->selectFile(packer.fileName());
+            QMetaObject::invokeMethod(d, "accept");
+        } else {
+            d->reject();
+        }
+    });
+    const std::u16string got = dialog.showOpen(u"All UPX Executables", u"upx");
+    QCOMPARE(filters, QStringList{"All UPX Executables (upx)"});
+    QCOMPARE(QString::fromStdU16String(got), choose ? packer.fileName() : QString());
 }
 
 QTEST_MAIN(ControlsTest)

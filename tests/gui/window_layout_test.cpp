@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ private slots:
     void control();
     void tabOrderFollowsTabIndices();
     void tabKeyWalk();
+    void captionsFit();
     void comboLists();
     void initialState();
     void windowFrame();
@@ -157,6 +159,20 @@ void WindowLayoutTest::tabKeyWalk() {
         visited << focused();
     }
     QCOMPARE(visited, expected);
+}
+
+// Every caption is shown whole in its control's fixed size.
+void WindowLayoutTest::captionsFit() {
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+        const QString caption = captionOf(w);
+        if (caption.isEmpty() || qobject_cast<QGroupBox*>(w)) continue;
+        const int needed = qobject_cast<QPushButton*>(w) ? QFontMetrics(w->font()).horizontalAdvance(caption)
+                                                         : w->sizeHint().width();
+        QVERIFY2(needed <= w->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                      .arg(w->objectName())
+                                                      .arg(needed)
+                                                      .arg(w->width())));
+    }
 }
 
 void WindowLayoutTest::comboLists() {

@@ -25,6 +25,9 @@ FileListWidget::FileListWidget(QWidget* parent) : QListWidget(parent) {
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // Every row is one line of text: measuring one row serves them all, so a
+    // drop of 100,000 names does not lay out 100,000 texts.
+    setUniformItemSizes(true);
 }
 
 // A drag that carries no local file is refused from the start, so text or

@@ -9,7 +9,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
     }
-    if (!morvel::qt::appIconImage().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    // A palette image, like the 256-colour icon of the program file; the
+    // three colours map exactly.
+    const QImage image = morvel::qt::appIconImage().convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -4,7 +4,6 @@
 // output or end, or the time limit wakes it.
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/event_pump.h"
 

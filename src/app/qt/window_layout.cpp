@@ -61,14 +61,22 @@ QLabel* label(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrde
     text->setTextFormat(Qt::PlainText);
     text->setText(QString::fromUtf8(caption));
     text->setFocusPolicy(Qt::NoFocus);
-    // The places were drawn for a smaller dialog font than most desktops
-    // use: a caption that would be cut off gets a slightly smaller font.
-    QFont font = text->font();
-    while (font.pointSizeF() > 6.5 && QFontMetrics(font).horizontalAdvance(text->text()) > text->width()) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    text->setFont(font);
     return text;
+}
+
+// The places were drawn for a smaller dialog font than most desktops use:
+// labels whose captions would be cut off get a slightly smaller font, the
+// same for all of them so that they still look alike.
+void fitCaptions(std::initializer_list<QLabel*> labels) {
+    QFont font = (*labels.begin())->font();
+    auto allFit = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(labels.begin(), labels.end(),
+                           [&](QLabel* l) { return metrics.horizontalAdvance(l->text()) <= l->width(); });
+    };
+    if (allFit()) return;
+    while (font.pointSizeF() > 6.5 && !allFit()) font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QLabel* l : labels) l->setFont(font);
 }
 
 template <typename W>
@@ -132,6 +140,7 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     w.optList = captioned<QRadioButton>(w.Frame3, "optList", {2400, 1800, 2175, 255}, 17, order, "List Information");
     w.Label1 = label(w.Frame3, "Label1", {120, 2280, 1575, 255}, 13, order, "Compression Level:");
     w.Label2 = label(w.Frame3, "Label2", {2640, 2280, 1575, 255}, 14, order, "Silence Level");
+    fitCaptions({w.Label1, w.Label2});
     w.cboCompression = combo(w.Frame3, "cboCompression", {120, 2520, 1935, 315}, 16, order,
                              {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Best", "Brute (very slow!)"});
     w.cboSilence = combo(w.Frame3, "cboSilence", {2640, 2520, 2415, 315}, 15, order,
