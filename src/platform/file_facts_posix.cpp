@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/unique_fd_posix.h"
 
 namespace morvel::platform {
 namespace {
@@ -30,26 +31,6 @@ std::optional<struct stat> statOf(std::u16string_view path) {
     if (bytes.empty() || ::stat(bytes.c_str(), &st) != 0) return std::nullopt;
     return st;
 }
-
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // Closes now, for callers that must know whether the last writes landed.
-    int closeReportingErrno() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // The temporary copy: removed on every way out unless it became the target.
 class TemporaryFile {

@@ -10,27 +10,12 @@
 #include <memory>
 #include <random>
 
+#include "platform/unique_fd_posix.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
 
 namespace morvel::platform {
 namespace {
-
-// A descriptor, closed exactly once, on destruction.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr std::size_t kTempRandomLength = 6;
