@@ -294,6 +294,18 @@ private slots:
         QCOMPARE(texts.back(), QString("Finished all files"));
     }
 
+    void rowsDroppedDuringARunWaitForTheNextRun() {
+        qputenv("FAKEUPX_SLEEP_MS", "300");
+        setOptions(0, 3, 0);
+        addRows({a_});
+        QTimer::singleShot(100, [&] { w_->logic().lstFiles_OLEDragDrop({morvel::platform::fromAnsi(b_.string())}); });
+        QTest::mouseClick(compress(), Qt::LeftButton);
+        QCOMPARE(w_->controls().lstFiles.listCount(), 2);
+        QCOMPARE(w_->controls().lstFiles.listIndex(), 0);
+        QCOMPARE(readFile(b_), bBytes_);
+        QVERIFY(!log()->toPlainText().contains("Finished " + q(b_)));
+    }
+
     void emptyListWritesOnlyTheClosingLine() {
         QTest::mouseClick(compress(), Qt::LeftButton);
         const auto lines = logLines(log());
