@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core
+  desktop-file-utils libx11-dev libglib2.0-bin
 )
 
 missing=()
