@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core
   desktop-file-utils libx11-dev libglib2.0-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

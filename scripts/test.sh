@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: first as
+# the program ships (build/), then every program and test sanitized
+# (build-asan/, scripts/test-sanitized.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -7,3 +9,4 @@ scripts/build.sh
 build=${MORVEL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "${MORVEL_JOBS:-$(nproc)}" --timeout 600
+scripts/test-sanitized.sh

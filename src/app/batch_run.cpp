@@ -1,4 +1,6 @@
 // The Compress button: the packer once for every listed file.
+#include <string>
+
 #include "app/command_text.h"
 #include "app/frmUPXGUI.h"
 #include "capture/clsConsoleCapture.h"
@@ -9,6 +11,11 @@ namespace morvel {
 namespace {
 
 constexpr std::int32_t kErrBackup = objectError(410);
+
+std::u16string decimal(std::int64_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 void backupCopy(const std::u16string& name) {
     if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
@@ -58,15 +65,27 @@ void frmUPXGUI::batchRun() {
         }
         const std::u16string commandLine = command + quoteArgument(name);
         AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+        std::int32_t exitCode = 0;
+        outputShown_ = outputDropped_ = 0;
         try {
             if (backups == 1) backupCopy(name);
-            Console->RunProcess(commandLine, u"");
+            exitCode = Console->RunProcess(commandLine, u"");
         } catch (const Error& e) {
             // The run stops here, the program does not: the next click
             // starts afresh.
             c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
             AddLog(errorText(e), clrRed);
             return;
+        }
+        if (outputDropped_ > 0) {
+            AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
+                   clrRed);
+        }
+        // 0, 1 and 2 are the packer's own success, error and warning, which
+        // its report explains; anything else (a crash shows as 128 + the
+        // signal on POSIX) would otherwise pass for success.
+        if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
+            AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
         }
         AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }

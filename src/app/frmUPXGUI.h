@@ -58,6 +58,12 @@ public:
     // The packer's file name on this platform, for the browse filter.
     static std::u16string packerFileName();
 
+    // The most of one packer run's output that the log shows, in
+    // characters. A packer's report takes a few hundred; one gone wild
+    // could otherwise fill the memory through the log. The rest is read
+    // and dropped, and a red line says how much.
+    static constexpr std::int64_t kOutputShownPerRun = 1 << 20;
+
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const { return Console; }
     std::int16_t silence() const { return mSilence; }
@@ -80,6 +86,9 @@ private:
     Controls c_;
     std::shared_ptr<clsConsoleCapture> Console;
     std::int16_t mSilence = 0;
+    // Of the packer run in progress: characters shown and dropped.
+    std::int64_t outputShown_ = 0;
+    std::int64_t outputDropped_ = 0;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 

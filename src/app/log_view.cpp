@@ -34,7 +34,14 @@ void frmUPXGUI::AddLog(std::u16string text, std::uint32_t colour) {
 
 void frmUPXGUI::Console_ReadProcess(std::u16string& readData) {
     if (mSilence == 3) return;
-    const std::vector<std::u16string> lines = splitOutputLines(readData, platform::outputLineBreak());
+    std::u16string_view shown = readData;
+    const std::int64_t room = kOutputShownPerRun - outputShown_;
+    if (static_cast<std::int64_t>(shown.size()) > room) {
+        outputDropped_ += static_cast<std::int64_t>(shown.size()) - room;
+        shown = shown.substr(0, static_cast<std::size_t>(room));
+    }
+    outputShown_ += static_cast<std::int64_t>(shown.size());
+    const std::vector<std::u16string> lines = splitOutputLines(shown, platform::outputLineBreak());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         // A line the log cannot take is lost alone; the others still show.
         try {

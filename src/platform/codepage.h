@@ -3,6 +3,9 @@
 // the byte form of everything that crosses to the operating system: command
 // lines, start folders, captured output, file names, the settings file.
 //
+// Windows: the system's ANSI code page (CP_ACP), converted by the system;
+// a character it lacks becomes its default character.
+//
 // POSIX: the code page is UTF-8, made lossless for any byte string. A byte
 // that is not part of a valid UTF-8 sequence becomes the lone code unit
 // U+DC80 + byte, and such a code unit turns back into that very byte, so

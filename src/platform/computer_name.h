@@ -6,7 +6,8 @@
 namespace morvel::platform {
 
 // The computer's name in the ANSI code page, never empty. POSIX: the host
-// name; "localhost" when the system cannot report one.
+// name; Windows: GetComputerNameA. "localhost" when the system cannot report
+// one.
 std::string computerName();
 
 // Makes computerName() give name from now on; nullopt restores the real one.

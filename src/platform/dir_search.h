@@ -8,6 +8,10 @@
 // pattern without a folder searches the current folder. Names come back
 // without their folder. Hidden and system entries are never reported.
 //
+// Windows: the system's own name matching (without case, "*.*" as the
+// system reads it) and its hidden and system attributes; directories only
+// when asked for. Names come in the same fixed order as on POSIX.
+//
 // POSIX:
 // - Ordinary entries are regular files, links followed. Directories (links
 //   to directories too) are reported only when asked for. Hidden means the
@@ -41,7 +45,8 @@ std::u16string dirNext();
 // search saw it when it started (links followed). false after "".
 bool dirReportedDirectory();
 
-// What stands between a folder and a name in a path: "/" on POSIX.
+// What stands between a folder and a name in a path: "/" on POSIX, "\" on
+// Windows.
 char16_t folderSeparator();
 
 }  // namespace morvel::platform

@@ -19,9 +19,10 @@ void pumpEvents() { pumpEventsOrWait({}, 0); }
 void pumpEventsOrWait(std::span<const NativeWaitable> waitFor, int timeoutMs) {
     if (hook()) {
         hook()(waitFor, timeoutMs);
-    } else if (timeoutMs > 0) {
-        waitForAny(waitFor, timeoutMs);
+        return;
     }
+    if (timeoutMs > 0) waitForAny(waitFor, timeoutMs);
+    dispatchSystemEvents();
 }
 
 }  // namespace morvel::platform

@@ -17,8 +17,8 @@ using NativeWaitable = std::intptr_t;
 // signalled), whichever comes first.
 using PumpHook = std::function<void(std::span<const NativeWaitable> waitFor, int timeoutMs)>;
 
-// Installs the hook; an empty hook restores the default, which has no window
-// events and only waits on waitFor.
+// Installs the hook; an empty hook restores the default, which waits on
+// waitFor and then dispatches what dispatchSystemEvents does.
 void setPumpHook(PumpHook hook);
 
 // Dispatches what is pending and returns at once.
@@ -27,8 +27,16 @@ void pumpEvents();
 // The same, but first waits up to timeoutMs for a window event or waitFor.
 void pumpEventsOrWait(std::span<const NativeWaitable> waitFor, int timeoutMs);
 
+// The default hook's dispatch: on Windows every message pending in this
+// thread's queue (PeekMessage, TranslateMessage, DispatchMessage until it is
+// empty); on POSIX, which has no window system below the toolkit, nothing.
+void dispatchSystemEvents();
+
 // Waits up to timeoutMs until one of waitFor is ready; the default hook's
 // wait, also of use to hooks that can watch only their own events.
+// Windows: an anonymous pipe's handle is never signalled for data, so pipe
+// ends in waitFor are left out and only the timeout wakes for output; the
+// wait also ends when a window message arrives.
 void waitForAny(std::span<const NativeWaitable> waitFor, int timeoutMs);
 
 }  // namespace morvel::platform

@@ -7,6 +7,8 @@
 
 namespace morvel::platform {
 
+void dispatchSystemEvents() {}
+
 void waitForAny(std::span<const NativeWaitable> waitFor, int timeoutMs) {
     std::vector<pollfd> fds;
     fds.reserve(waitFor.size());

@@ -28,7 +28,7 @@ struct FileIdentity {
 std::optional<FileIdentity> fileIdentity(std::u16string_view path);
 
 struct CopyFailure {
-    int systemCode = 0;          // errno on POSIX
+    int systemCode = 0;          // errno on POSIX, GetLastError() on Windows
     std::u16string description;  // says which step failed, on which path, and why
 };
 

@@ -19,12 +19,21 @@ std::optional<std::string> readProfileString(std::string_view section, std::stri
                                              const std::string& path);
 
 // Sets the key's value, creating the file, the section or the key when
-// missing; every other byte of the file stays as it was. The file is
+// missing; every other byte of the file stays as it was. A value with
+// blanks at its ends or quotes around it goes in one more pair of double
+// quotes, so that it reads back as it was. The file is
 // replaced whole or not at all: a crash or kill at any moment leaves the
 // old or the new file, never a part. false, with nothing changed, when the
 // file cannot be read or replaced (a read-only folder, say) or when a name
 // or the value would break the file's lines (an empty name, a line break or
 // NUL anywhere, "=" in the key).
+//
+// Windows: the system's own GetPrivateProfileStringA and
+// WritePrivateProfileStringA, which may write the untouched lines anew in
+// a form of their own (Wine's write CR LF throughout and drop blank
+// lines). The change is made on a copy, <name>.tmp-XXXXXX beside the
+// file, that then replaces it; one that an ended writer left behind is
+// removed by the next write. A read-only file is left alone.
 //
 // POSIX: a link to the file is followed and stays a link; the file keeps
 // its permission bits. The new file is written as <name>.tmp-XXXXXX beside

@@ -134,6 +134,12 @@ std::string_view unquote(std::string_view v) {
     return v;
 }
 
+// A value the reader would change on its way back: blanks at its ends, or
+// a pair of matching quotes around it.
+bool readsBackChanged(std::string_view v) {
+    return (!v.empty() && (isBlank(v.front()) || isBlank(v.back()))) || unquote(v).size() != v.size();
+}
+
 bool hasLineBreakOrNul(std::string_view s) {
     return s.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos;
 }
@@ -153,6 +159,13 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
     const Location loc = locate(text, section, key);
+    // In one more pair of quotes, which the reader drops, such a value
+    // reads back as it was.
+    std::string quoted;
+    if (readsBackChanged(value)) {
+        quoted = "\"" + std::string(value) + "\"";
+        value = quoted;
+    }
     std::string out;
     out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
     if (loc.keyFound) {

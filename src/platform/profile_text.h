@@ -19,9 +19,11 @@ namespace morvel::platform::profile_text {
 // section or the key in it is missing.
 std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key);
 
-// text with that value set. An existing key keeps its line, up to and
-// including "=" and any blanks after it, and its line break; only the value
-// changes. A missing key goes after the last key line of the section (or
+// text with that value set, so that findValue gives value back: one that
+// reading would change (blanks at its ends, or a pair of matching quotes
+// around it) is written in one more pair of double quotes. An existing key
+// keeps its line, up to and including "=" and any blanks after it, and its
+// line break; only the value changes. A missing key goes after the last key line of the section (or
 // after its name), a missing section at the end; new lines end in CR LF.
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);

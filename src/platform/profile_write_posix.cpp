@@ -65,7 +65,9 @@ void removeLeftovers(int folderFd, const std::string& name) {
 enum class Current { Missing, Read, Failed };
 
 Current readCurrent(int folderFd, const std::string& name, std::string& text, struct stat& st) {
-    const UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a named pipe in the file's place must not hold the close
+    // until somebody writes to it; it is then refused as no ordinary file.
+    const UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.isOpen()) return errno == ENOENT ? Current::Missing : Current::Failed;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Current::Failed;
     char buffer[8192];

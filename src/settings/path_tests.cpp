@@ -16,12 +16,28 @@ bool hasLength(const std::u16string& path) {
     return length && *length >= 0;
 }
 
+// Whether the ordinary-entry search reports the entry that path names. The
+// search takes "*" and "?" in the name as wildcards: no Windows name holds
+// them, but a POSIX name may, and then the search reports the neighbours
+// that the name matches as well (a folder "W*" beside a file "Wa"); only a
+// report of the name itself counts.
+bool searchReportsItself(const std::u16string& path) {
+    const std::u16string first = platform::dirStart(path, platform::SearchFor::OrdinaryEntries);
+    const std::size_t slash = path.rfind(platform::folderSeparator());
+    const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    if (name.find_first_of(u"*?") == std::u16string::npos) return !first.empty();
+    for (std::u16string reported = first; !reported.empty(); reported = platform::dirNext()) {
+        if (reported == name) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FileExists(const std::u16string& path) {
     try {
         if (path.empty()) return false;
-        if (platform::dirStart(path, platform::SearchFor::OrdinaryEntries).empty()) return false;
+        if (!searchReportsItself(path)) return false;
         return hasLength(path);
     } catch (const std::exception&) {
         // A test that cannot be carried out means "no such file" to every
@@ -32,7 +48,7 @@ bool FileExists(const std::u16string& path) {
 
 bool FolderExists(const std::u16string& path) {
     try {
-        if (!platform::dirStart(path, platform::SearchFor::OrdinaryEntries).empty()) return false;
+        if (searchReportsItself(path)) return false;
         return hasLength(path);
     } catch (const std::exception&) {
         // As in FileExists: a dropped name that cannot be tested is skipped.

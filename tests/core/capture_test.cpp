@@ -1,96 +1,22 @@
-// The console capture against real child processes (tests/child).
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
+// The console capture against real child processes (tests/child), where it
+// behaves alike on every platform.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "capture/clsConsoleCapture.h"
-#include "platform/codepage.h"
+#include "capture_fixture.h"
 
 using morvel::clsConsoleCapture;
 using morvel::Error;
 using morvel::platform::fromAnsi;
 using morvel::platform::toAnsi;
-
-namespace {
-
-// A command line that runs the test child with the given script.
-std::u16string child(const std::string& script) {
-    return fromAnsi(std::string("\"") + CAPTURE_CHILD + "\" " + script);
-}
-
-struct Capture {
-    std::shared_ptr<clsConsoleCapture> object = clsConsoleCapture::create();
-    std::vector<std::string> chunks;  // as bytes
-    Capture() {
-        object->setReadProcessHandler([this](std::u16string& data) { chunks.push_back(toAnsi(data)); });
-    }
-    std::int32_t run(const std::u16string& cmd, const std::u16string& dir = u"") { return object->RunProcess(cmd, dir); }
-    std::string all() const {
-        std::string s;
-        for (const auto& c : chunks) s += c;
-        return s;
-    }
-};
-
-std::string pattern(long n) {
-    std::string s(static_cast<size_t>(n), '\0');
-    for (long k = 0; k < n; ++k) s[static_cast<size_t>(k)] = static_cast<char>((k * 131 + 7) % 256);
-    return s;
-}
-
-int openDescriptors() {
-    int count = 0;
-    DIR* d = ::opendir("/proc/self/fd");
-    while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] != '.') ++count;
-    }
-    ::closedir(d);
-    return count - 1;
-}
-
-// Children of this process that have ended but were never reaped.
-int zombieChildren() {
-    int zombies = 0;
-    const std::string me = std::to_string(::getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string state, ppid;
-        rest >> state >> ppid;
-        if (ppid == me && state == "Z") ++zombies;
-    }
-    return zombies;
-}
-
-bool processGone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
-
-template <typename Pred>
-bool eventually(Pred pred, int ms = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}
-
-}  // namespace
+using morvel::testing::Capture;
+using morvel::testing::child;
+using morvel::testing::pattern;
 
 TEST(Capture, LargeOutputArrivesWholeInOrderedChunks) {
     Capture c;
@@ -100,22 +26,6 @@ TEST(Capture, LargeOutputArrivesWholeInOrderedChunks) {
     EXPECT_EQ(c.all(), pattern(300000));
     EXPECT_GT(c.chunks.size(), 1u);
     for (const auto& chunk : c.chunks) EXPECT_LE(chunk.size(), 4096u + 3u) << "a read plus a carried cut character";
-}
-
-TEST(Capture, CharacterCutByChunkBoundaryArrivesWhole) {
-    Capture c;
-    std::string euros;
-    for (int i = 0; i < 5000; ++i) euros += "\xE2\x82\xAC";  // 3 bytes each: 4096 cuts one
-    std::string hex;
-    for (unsigned char b : euros) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        hex += two;
-    }
-    c.run(child("hex " + hex));
-    std::u16string text;
-    for (const auto& chunk : c.chunks) text += fromAnsi(chunk);
-    EXPECT_EQ(text, std::u16string(5000, u'\u20AC'));
 }
 
 TEST(Capture, TruncatedCharacterAtTheEndIsDeliveredAsBytes) {
@@ -147,8 +57,14 @@ TEST_P(CaptureExit, ResultIsTheChildsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, CaptureExit,
                          testing::Values(ExitCase{"exit 0", 0}, ExitCase{"exit 1", 1}, ExitCase{"exit 255", 255},
-                                         ExitCase{"sleep 50 exit 2", 2}, ExitCase{"signal 15", 128 + 15},
-                                         ExitCase{"signal 9", 128 + 9}));
+                                         ExitCase{"sleep 50 exit 2", 2},
+#ifdef _WIN32
+                                         // Windows has no signals; any 32-bit code comes through.
+                                         ExitCase{"exit 259000", 259000}
+#else
+                                         ExitCase{"signal 15", 128 + 15}, ExitCase{"signal 9", 128 + 9}
+#endif
+                                         ));
 
 TEST(Capture, OutputWrittenJustBeforeExitIsDelivered) {
     for (int i = 0; i < 20; ++i) {
@@ -177,15 +93,6 @@ TEST(Capture, StartFolder) {
     Capture here;
     here.run(child("pwd"));
     EXPECT_EQ(here.all(), std::filesystem::current_path().string());
-}
-
-TEST(Capture, ChildGetsOnlyItsThreeStandardStreams) {
-    const int leaky = ::open("/dev/null", O_RDONLY);  // not close-on-exec
-    ASSERT_GE(leaky, 0);
-    Capture c;
-    c.run(child("fds"));
-    EXPECT_EQ(c.all(), "3");
-    ::close(leaky);
 }
 
 class CaptureLaunchFailure : public testing::TestWithParam<std::string> {};
@@ -221,30 +128,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, CaptureLaunchFailure,
 TEST(Capture, BadStartFolderIsALaunchFailure) {
     Capture c;
     EXPECT_THROW(c.run(child("exit 0"), u"/no/such/folder"), Error);
-}
-
-TEST(Capture, PipeFailureRaisesPipeError) {
-    rlimit saved{};
-    ::getrlimit(RLIMIT_NOFILE, &saved);
-    Capture c;
-    // Use up every descriptor below a low limit.
-    rlimit low = saved;
-    low.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    std::vector<int> fillers;
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
-    bool raised = false;
-    try {
-        c.run(child("exit 0"));
-    } catch (const Error& e) {
-        raised = e.number() == -2147221103 && e.source() == u"ConsoleCapture" &&
-                 e.description() == u"An error occured while creating the pipe";
-    }
-    for (int fd : fillers) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(c.object->CommandLine(), u"");
-    EXPECT_EQ(c.object->ProcessID(), 0);
 }
 
 TEST(Capture, PropertiesDuringAndAfterARun) {
@@ -293,23 +176,6 @@ TEST(Capture, NestedRunOnAnotherObjectRunsToItsEnd) {
     EXPECT_EQ(inner.all(), "inner");
 }
 
-TEST(Capture, CancelEndsTheRunButNotTheChild) {
-    Capture c;
-    pid_t pid = 0;
-    c.object->setReadProcessHandler([&](std::u16string&) {
-        pid = c.object->ProcessID();
-        c.object->Cancel();
-    });
-    EXPECT_EQ(c.run(child("out x sleep 300 exit 0")), 259);
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(::kill(pid, 0), 0) << "the child was stopped";
-    EXPECT_TRUE(eventually([&] { return processGone(pid); })) << "the child was never reaped";
-    // Cancel outside a run does not touch the next one.
-    c.object->Cancel();
-    c.object->setReadProcessHandler({});
-    EXPECT_EQ(c.run(child("out y exit 2")), 2);
-}
-
 TEST(Capture, ObjectOutlivesItsOwnerDuringARun) {
     auto owner = clsConsoleCapture::create();
     std::weak_ptr<clsConsoleCapture> weak = owner;
@@ -322,13 +188,4 @@ TEST(Capture, ObjectOutlivesItsOwnerDuringARun) {
     EXPECT_EQ(raw->RunProcess(child("out x out y exit 3"), u""), 3);
     EXPECT_TRUE(aliveInHandler);
     EXPECT_TRUE(weak.expired());
-}
-
-TEST(Capture, ManyRunsLeakNoDescriptorAndLeaveNoZombie) {
-    Capture c;
-    c.run(child("exit 0"));  // let lazily opened descriptors settle
-    const int before = openDescriptors();
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(c.run(child(i % 2 ? "out z exit 1" : "exit 1")), 1);
-    EXPECT_EQ(openDescriptors(), before);
-    EXPECT_EQ(zombieChildren(), 0);
 }

@@ -1,7 +1,5 @@
 #include "settings/modINIHandling.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "child_process_run.h"
 #include "platform/codepage.h"
 #include "platform/program_folder.h"
+#include "ini_file_fixture.h"
 #include "scratch_folder.h"
 
 namespace morvel::modINIHandling {
@@ -23,30 +21,21 @@ namespace {
 using platform::fromAnsi;
 using platform::toAnsi;
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The settings file in a folder of the test's own, as if the program lay
-// there.
-class IniFile : public ::testing::Test {
-protected:
-    IniFile() { platform::setProgramFolderForTesting(fromAnsi(folder.root())); }
-    ~IniFile() override { platform::setProgramFolderForTesting(std::nullopt); }
-
-    std::string settingsFile() const { return folder / "Settings.ini"; }
-
-    testing::ScratchFolder folder;
-};
+#ifdef _WIN32
+constexpr char16_t kSeparator[] = u"\\";
+constexpr char16_t kRoot[] = u"C:\\";
+#else
+constexpr char16_t kSeparator[] = u"/";
+constexpr char16_t kRoot[] = u"/";
+#endif
 
 TEST_F(IniFile, SettingsPathIsTheProgramFolderAndName) {
-    EXPECT_EQ(SettingsPath(), fromAnsi(folder.root()) + u"/Settings.ini");
+    EXPECT_EQ(SettingsPath(), fromAnsi(folder.root()) + kSeparator + u"Settings.ini");
 }
 
 TEST_F(IniFile, SettingsPathAtTheRootKeepsTheDoubledSeparator) {
-    platform::setProgramFolderForTesting(u"/");
-    EXPECT_EQ(SettingsPath(), u"//Settings.ini");
+    platform::setProgramFolderForTesting(kRoot);
+    EXPECT_EQ(SettingsPath(), kRoot + std::u16string(kSeparator) + u"Settings.ini");
 }
 
 TEST_F(IniFile, FirstStartReadsDefaultsAndFirstWriteMakesTheFile) {
@@ -68,7 +57,12 @@ TEST_F(IniFile, ValuesComeBackAsWritten) {
         {"300 characters, not cut", std::u16string(300, u'x')},
         {"4000 characters, not cut", std::u16string(4000, u'y')},
         {"letters beyond ASCII", u"/home/J\u00FCrgen/\u20AC/upx"},
+#ifdef _WIN32
+        // Byte E9 in the ANSI code page 1252 that the tests run under.
+        {"a letter of the code page", u"/mnt/caf\u00E9/upx"},
+#else
         {"a byte that is not UTF-8", u"/mnt/caf\xDCE9/upx"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,37 +70,6 @@ TEST_F(IniFile, ValuesComeBackAsWritten) {
         EXPECT_EQ(ReadINI(u"General", u"Path", u"default"), c.value);
     }
     EXPECT_NE(bytesOf(settingsFile()).find("Path=/mnt/caf\xE9/upx\r\n"), std::string::npos);
-}
-
-TEST_F(IniFile, ReadOnlyFolderWritesNothing) {
-    ASSERT_TRUE(WriteINI(u"General", u"Path", u"/old/upx"));
-    const std::string before = bytesOf(settingsFile());
-    ASSERT_EQ(::chmod(folder.root().c_str(), 0555), 0);
-    // Root writes into read-only folders, so the write runs as an ordinary
-    // user then.
-    EXPECT_FALSE(testing::runInChildProcess([] { return WriteINI(u"General", u"Path", u"/new/upx"); }, true));
-    EXPECT_EQ(bytesOf(settingsFile()), before);
-    EXPECT_EQ(ReadINI(u"General", u"Path", u""), u"/old/upx");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.root())) ++entries;
-    EXPECT_EQ(entries, 1);
-}
-
-// A link to the program (on PATH, say) must not move its settings.
-TEST(IniFileRealFolder, SettingsPathFollowsTheProgramFileNotALinkToIt) {
-    const testing::ScratchFolder folder;
-    folder.link("morvel-link", SETTINGS_PATH_CHILD);
-    char real[PATH_MAX];
-    ASSERT_NE(::realpath(SETTINGS_PATH_CHILD, real), nullptr);
-    const std::string expected = std::filesystem::path(real).parent_path().string() + "/Settings.ini";
-
-    FILE* out = ::popen(("'" + (folder / "morvel-link") + "'").c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string printed;
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) printed.append(buffer, n);
-    ASSERT_EQ(::pclose(out), 0);
-    EXPECT_EQ(printed, expected);
 }
 
 }  // namespace

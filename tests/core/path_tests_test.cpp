@@ -29,6 +29,12 @@ TEST(PathTests, TellFilesFromFoldersAndFromNothing) {
     tree.link("linkdir", "dir");
     tree.link("dangling", "missing");
     tree.fifo("fifo");
+    // Names that the search reads as patterns, beside names they match.
+    tree.file("W*");
+    tree.file("Wa");
+    tree.folder("D?");
+    tree.file("Dx");
+    tree.file("Zebra");
 
     struct Case {
         std::string path;  // below the fixture folder, unless absolute
@@ -54,6 +60,9 @@ TEST(PathTests, TellFilesFromFoldersAndFromNothing) {
         {"file.exe/x", false, false},
         {"missing/file.exe", false, false},
         {"*.*", false, false},
+        {"W*", true, false},
+        {"D?", false, true},
+        {"Z*", false, false},
         {"/", false, true},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,13 @@ const ReadCase kReadCases[] = {
     {"missing key", "[S]\r\nA=1\r\n", "S", "K", std::nullopt},
     {"key of the next section not taken", "[S]\r\nA=1\r\n[T]\r\nK=1\r\n", "S", "K", std::nullopt},
     {"key before any section belongs to none", "K=1\r\n[S]\r\n", "S", "K", std::nullopt},
+#ifdef _WIN32
+    // Wine's profile functions take such a line for the key, with no value,
+    // which shadows the later K and reads as missing.
+    {"line without equals sign is a key without value", "[S]\r\nK\r\nK=2\r\n", "S", "K", std::nullopt},
+#else
     {"line without equals sign ignored", "[S]\r\nK\r\nK=2\r\n", "S", "K", "2"},
+#endif
     {"unclosed bracket is not a section", "[S]\r\n[T\r\nK=1\r\n", "S", "K", "1"},
     {"empty file", "", "S", "K", std::nullopt},
     {"missing file", std::nullopt, "S", "K", std::nullopt},

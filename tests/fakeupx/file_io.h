@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading and crash-safe replacing, POSIX only.
+// Whole-file reading and crash-safe replacing.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -31,7 +31,7 @@ struct FileContents {
     enum class Status { Ok, NotFound, NotAFile, Failed };
     Status status = Status::Failed;
     std::vector<std::uint8_t> bytes;
-    mode_t mode = 0;   // permission bits of the file
+    mode_t mode = 0;   // permission bits of the file (Windows: its attribute bits)
     std::string path;  // where the data really lives (links followed)
     int error = 0;     // errno when Failed
 };

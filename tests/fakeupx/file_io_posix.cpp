@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace fakeupx {
 
@@ -82,27 +83,49 @@ std::string failure(const char* what, int error) {
     return std::string(what) + ": " + std::strerror(error);
 }
 
-// Removes the temporary unless it was renamed into place.
+// The temporary beside the file, reached through the folder's descriptor:
+// a path near the system's length limit leaves no room for a longer name
+// beside it, but the name alone is short. Removed unless renamed into place.
 struct TemporaryName {
+    int folder = -1;
     std::string name;
     bool keep = false;
     ~TemporaryName() {
-        if (!keep && !name.empty()) ::unlink(name.c_str());
+        if (!keep && !name.empty()) ::unlinkat(folder, name.c_str(), 0);
     }
 };
+
+// A new file of a fresh name in folder: "." + the start of base, cut so that
+// the whole stays within the name limit, + ".fakeupx-" + six random letters.
+UniqueFd createTemporary(int folder, const std::string& base, TemporaryName& temporary) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + base.substr(0, 200) + ".fakeupx-";
+        for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            temporary.folder = folder;
+            temporary.name = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    return UniqueFd();
+}
 
 }  // namespace
 
 std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + base +
-                          ".fakeupx-XXXXXX";
+    UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return failure("cannot open the folder", errno);
     TemporaryName temporary;
-    UniqueFd fd(::mkstemp(pattern.data()));
+    UniqueFd fd = createTemporary(folder.get(), base, temporary);
     if (fd.get() < 0) return failure("cannot create a temporary file", errno);
-    temporary.name = pattern;
 
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -114,7 +137,9 @@ std::string replaceFile(const std::string& path, std::span<const std::uint8_t> b
     if (::fchmod(fd.get(), mode) != 0) return failure("cannot set permissions", errno);
     if (::fsync(fd.get()) != 0) return failure("cannot write", errno);
     if (const int error = fd.close()) return failure("cannot write", error);
-    if (::rename(temporary.name.c_str(), path.c_str()) != 0) return failure("cannot replace", errno);
+    if (::renameat(folder.get(), temporary.name.c_str(), folder.get(), base.c_str()) != 0) {
+        return failure("cannot replace", errno);
+    }
     temporary.keep = true;
     return {};
 }

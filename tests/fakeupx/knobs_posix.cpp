@@ -5,49 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "argv_log.h"
 #include "file_io.h"
 
 namespace fakeupx {
-namespace {
-
-// Reads a whole decimal number in [0, max]; a bad value is recorded, not
-// ignored, so a mistyped knob does not silently test nothing.
-std::optional<unsigned long> number(const char* name, unsigned long max, Knobs& knobs) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || value > max) {
-        knobs.errors.push_back(std::string(name) + ": not a number from 0 to " +
-                               std::to_string(max) + ": '" + text + "'");
-        return std::nullopt;
-    }
-    return static_cast<unsigned long>(value);
-}
-
-}  // namespace
-
-Knobs readKnobs() {
-    Knobs k;
-    if (const char* log = std::getenv("FAKEUPX_ARGV_LOG")) k.argvLog = log;
-    const unsigned long day = 24ul * 3600 * 1000;
-    k.sleepMs = number("FAKEUPX_SLEEP_MS", day, k).value_or(0);
-    k.writeMb = number("FAKEUPX_WRITE_MB", 4096, k).value_or(0);
-    k.noNewlines = number("FAKEUPX_NO_NEWLINES", 1ul << 30, k).value_or(0);
-    k.grandchildMs = number("FAKEUPX_GRANDCHILD_MS", day, k).value_or(0);
-    k.binary = number("FAKEUPX_BINARY", 1, k).value_or(0) != 0;
-    k.errorsToStderr = number("FAKEUPX_STDERR", 1, k).value_or(0) != 0;
-    if (auto s = number("FAKEUPX_SIGNAL", 64, k)) k.signal = static_cast<int>(*s);
-    if (auto e = number("FAKEUPX_EXIT", 255, k)) k.exitCode = static_cast<int>(*e);
-    return k;
-}
 
 std::string logArguments(const std::string& path, int argc, const char* const* argv) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
@@ -58,33 +21,6 @@ std::string logArguments(const std::string& path, int argc, const char* const* a
     if (n != static_cast<ssize_t>(record.size())) return n < 0 ? std::strerror(errno) : "short write";
     if (const int error = fd.close()) return std::strerror(error);
     return {};
-}
-
-void writeExtraOutput(const Knobs& knobs, Output& out) {
-    if (knobs.binary) {
-        std::string block(256, '\0');
-        for (int i = 0; i < 256; ++i) block[static_cast<std::size_t>(i)] = static_cast<char>(i);
-        for (int copy = 0; copy < 8; ++copy) out.text(block);
-    }
-    if (knobs.noNewlines > 0) {
-        std::string run(knobs.noNewlines, ' ');
-        for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<char>('a' + i % 26);
-        out.text(run);
-    }
-    if (knobs.writeMb > 0) {
-        // Lines of exactly 64 bytes with their line break: n MB is n * 16384 lines.
-        const std::size_t textWidth = 64 - kLineBreak.size();
-        const unsigned long lines = knobs.writeMb * 16384;
-        for (unsigned long i = 0; i < lines; ++i) {
-            std::string line = "filler line " + std::to_string(i) + " ";
-            while (line.size() < textWidth) line.push_back(static_cast<char>('A' + line.size() % 26));
-            out.line(line);
-        }
-    }
-}
-
-void sleepFor(unsigned long milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 std::string startGrandchild(unsigned long milliseconds) {

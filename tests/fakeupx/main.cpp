@@ -31,7 +31,11 @@
 // The extra output of BINARY, NO_NEWLINES and WRITE_MB comes in that order,
 // after the banner and before the table. A knob with a value that is not a
 // number in its range gives an error line and exit code 1.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -46,8 +50,12 @@
 namespace {
 
 bool nameExists(const std::string& name) {
+#ifdef _WIN32
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
     struct stat st {};
     return ::lstat(name.c_str(), &st) == 0;
+#endif
 }
 
 }  // namespace

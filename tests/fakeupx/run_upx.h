@@ -8,11 +8,12 @@
 namespace fakeupx {
 
 struct RunResult {
-    int exitCode = -1;  // -1 when ended by a signal
+    int exitCode = -1;  // -1 when ended by a signal (POSIX)
     int signal = 0;
     std::string output;
 
-    // Split at "\n", without the empty piece after a final break.
+    // Split at the platform's line break ("\n", on Windows "\r\n"),
+    // without the empty piece after a final break.
     std::vector<std::string> lines() const;
     // Line i, or a placeholder that names the missing line.
     std::string line(std::size_t i) const;

@@ -45,8 +45,16 @@ void dropFiles(QListWidget* list, const std::vector<std::string>& paths) {
 
 // Table texts name bytes that are not UTF-8 as <FF>.
 std::string bytes(const QString& s) {
-    std::string r = s.toStdString();
-    for (std::size_t at; (at = r.find("<FF>")) != std::string::npos;) r.replace(at, 4, "\xff");
+    const std::string text = s.toStdString();
+    std::string r;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 4, "<FF>") == 0) {
+            r += '\xff';
+            i += 3;
+        } else {
+            r += text[i];
+        }
+    }
     return r;
 }
 

@@ -81,11 +81,14 @@ namespace {
 // changes and hands them to its field, and the field itself.
 class TypedTextKeeper final : public QObject {
 public:
-    TypedTextKeeper(QComboBox& combo, QLineEdit& edit) : QObject(&combo), combo_(combo), edit_(edit) {}
+    TypedTextKeeper(QComboBox& combo, QLineEdit& edit) : QObject(&combo), combo_(&combo), edit_(edit) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (combo_.currentIndex() != -1 || !endsEditing(*event)) return false;
+        // The combo box's widget part still sends events (the focus leaving,
+        // say) after its combo box part is gone; by then it is no combo box.
+        const QComboBox* combo = qobject_cast<const QComboBox*>(combo_);
+        if (!combo || combo->currentIndex() != -1 || !endsEditing(*event)) return false;
         const QSignalBlocker quiet(edit_);
         // QObject::event dispatches to the widget's own handler without
         // passing through the filters again.
@@ -101,7 +104,8 @@ private:
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     }
 
-    QComboBox& combo_;
+    // Held as the widget it stays until the end of its destruction.
+    QWidget* combo_;
     QLineEdit& edit_;
 };
 

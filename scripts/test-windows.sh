@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows version (64-bit, mingw-w64) into build-win64/ (or
+# $MORVEL_WIN_BUILD_DIR) and runs its tests under Wine, in a Wine prefix of
+# the build's own. Installs the cross compiler and Wine when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq || true
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# Debian's GoogleTest sources, built for the target by the tree itself.
+[ -f /usr/src/googletest/CMakeLists.txt ] || scripts/install-deps.sh
+
+build=${MORVEL_WIN_BUILD_DIR:-build-win64}
+jobs=${MORVEL_JOBS:-$(nproc)}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Never the user's ~/.wine; WINEDEBUG=-all keeps Wine's own chatter out of
+# the test output.
+WINEPREFIX="$(cd "$build" && pwd)/wineprefix"
+export WINEPREFIX WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# Wine gives this locale the ANSI code page 1252, which the code-page
+# tests expect.
+export LC_ALL=C.UTF-8
+
+# Inside xvfb-run, so that tests that make windows have a display. One
+# server for the whole run: without it every test program starts its own,
+# and CTest waits for that server, which holds the test's output pipe.
+xvfb-run -a bash -c '
+  set -euo pipefail
+  build=$1 jobs=$2
+  trap "wineserver -k >/dev/null 2>&1 || true" EXIT
+  # One that is already running for this prefix serves as well.
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+  /usr/lib/wine/wine64 wineboot.exe </dev/null >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+' test-windows "$build" "$jobs"

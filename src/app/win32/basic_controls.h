@@ -1,0 +1,88 @@
+#pragma once
+// The control interfaces over the standard Win32 controls. Each adapter
+// holds the control's window and its name, the source of its errors.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/win32/win32_api.h"
+#include "platform/controls.h"
+
+namespace morvel::win32 {
+
+// A read-only EDIT: the user can select and copy, not type.
+class Win32TextBox final : public controls::TextBox {
+public:
+    Win32TextBox(HWND edit, std::u16string name);
+    std::u16string text() const override;
+    void setText(const std::u16string& text) override;
+
+private:
+    HWND edit_;
+    std::u16string name_;
+};
+
+// A BS_3STATE button: the window toggles it itself on a click (see
+// clicked), so that the grey state never comes back by clicking.
+class Win32CheckBox final : public controls::CheckBox {
+public:
+    Win32CheckBox(HWND button, std::u16string name);
+    std::int16_t value() const override;
+    void setValue(std::int16_t value) override;
+    // The user's click: checked becomes unchecked, anything else checked.
+    void clicked();
+    HWND window() const { return button_; }
+
+private:
+    HWND button_;
+    std::u16string name_;
+};
+
+// A BS_AUTORADIOBUTTON of the window's one group, which lists every
+// button of the group, this one included.
+class Win32OptionButton final : public controls::OptionButton {
+public:
+    Win32OptionButton(HWND button, std::vector<HWND> group);
+    bool value() const override;
+    void setValue(bool selected) override;
+
+private:
+    HWND button_;
+    std::vector<HWND> group_;
+};
+
+// A CBS_DROPDOWN combo box. Typing into its field leaves no entry selected
+// (see edited), which the system's combo box alone does not promise.
+class Win32ComboBox final : public controls::ComboBox {
+public:
+    Win32ComboBox(HWND combo, std::u16string name);
+    std::int16_t listIndex() const override;
+    void setListIndex(std::int16_t index) override;
+    std::int32_t listCount() const override;
+    std::u16string text() const override;
+    // CBN_EDITCHANGE: the user changed the field's text.
+    void edited();
+    HWND window() const { return combo_; }
+
+private:
+    HWND combo_;
+    std::u16string name_;
+    bool editing_ = false;
+};
+
+// An unsorted single-selection LISTBOX.
+class Win32ListBox final : public controls::ListBox {
+public:
+    Win32ListBox(HWND list, std::u16string name);
+    std::int32_t listCount() const override;
+    std::u16string list(std::int32_t row) const override;
+    std::int32_t listIndex() const override;
+    void setListIndex(std::int32_t row) override;
+    void addItems(const std::vector<std::u16string>& rows) override;
+
+private:
+    HWND list_;
+    std::u16string name_;
+};
+
+}  // namespace morvel::win32

@@ -1,0 +1,59 @@
+#pragma once
+// The window's modal dialogs and the program's end, each replaceable by a
+// function so that tests can answer the dialog or watch the end instead.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/win32/win32_api.h"
+#include "platform/controls.h"
+
+namespace morvel::win32 {
+
+using MessageBoxFn = std::function<void(const std::u16string& text, const std::u16string& title, std::uint32_t style)>;
+using OpenFileFn =
+    std::function<std::u16string(const std::u16string& filterDescription, const std::u16string& filterPattern)>;
+using EndProgramFn = std::function<void()>;
+
+struct DialogOverrides {
+    MessageBoxFn messageBox;  // gets what the message box would have shown
+    OpenFileFn openFile;      // the chosen path, or "" for cancel
+    EndProgramFn endProgram;  // returns to its caller, unlike the real end
+};
+
+// MessageBoxW with the style as given, owned by the window.
+class Win32MessageBox final : public controls::MessageBox {
+public:
+    explicit Win32MessageBox(MessageBoxFn override);
+    void setOwner(HWND owner) { owner_ = owner; }
+    void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) override;
+
+private:
+    HWND owner_ = nullptr;
+    MessageBoxFn override_;
+};
+
+// GetOpenFileNameW with one filter entry; cancel gives "".
+class Win32FileOpenDialog final : public controls::FileOpenDialog {
+public:
+    explicit Win32FileOpenDialog(OpenFileFn override);
+    void setOwner(HWND owner) { owner_ = owner; }
+    std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) override;
+
+private:
+    HWND owner_ = nullptr;
+    OpenFileFn override_;
+};
+
+// Ends the process on the spot (platform::endProgramNow): no destructor,
+// no further handler; a packer still running is left alone.
+class Win32ProgramEnd final : public controls::ProgramEnd {
+public:
+    explicit Win32ProgramEnd(EndProgramFn override);
+    void endNow() override;
+
+private:
+    EndProgramFn override_;
+};
+
+}  // namespace morvel::win32

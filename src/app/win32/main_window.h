@@ -1,0 +1,72 @@
+#pragma once
+// The program's one window: the Win32 controls, their adapters, and the
+// window's logic, with each event wired to the logic's handler.
+#include <memory>
+
+#include "app/frmUPXGUI.h"
+#include "app/win32/basic_controls.h"
+#include "app/win32/dialogs.h"
+#include "app/win32/drop_target.h"
+#include "app/win32/rich_text_box.h"
+#include "app/win32/window_layout.h"
+
+namespace morvel::win32 {
+
+class MainWindow {
+public:
+    // Creates the window hidden; throws morvel::Error when it cannot (no
+    // display, say). OLE must be initialised on this thread for drops.
+    explicit MainWindow(DialogOverrides overrides = {});
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The window's Load event: call once, before the window is first shown.
+    void load();
+
+    HWND window() const { return window_; }
+    const WindowControls& widgets() const { return w_; }
+    frmUPXGUI& logic() { return *frm_; }
+    const frmUPXGUI::Controls& controls() const { return *controls_; }
+    // The object the list box's OLE drops reach.
+    IDropTarget* dropTarget() const { return dropTarget_; }
+
+    // Set by the program: closing the window then also ends the message loop
+    // (which the logic's end of the program forestalls unless a test
+    // answers it).
+    void quitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void command(int id, int code);
+
+    HWND window_ = nullptr;
+    WindowControls w_{};
+    std::unique_ptr<Win32ListBox> lstFiles_;
+    std::unique_ptr<Win32TextBox> txtUPXSource_;
+    std::unique_ptr<Win32CheckBox> chkSubfolders_;
+    std::unique_ptr<Win32CheckBox> chkPortable_;
+    std::unique_ptr<Win32CheckBox> chkBackups_;
+    std::unique_ptr<Win32OptionButton> optCompress_;
+    std::unique_ptr<Win32OptionButton> optTest_;
+    std::unique_ptr<Win32OptionButton> optDecompress_;
+    std::unique_ptr<Win32OptionButton> optList_;
+    std::unique_ptr<Win32ComboBox> cboCompression_;
+    std::unique_ptr<Win32ComboBox> cboSilence_;
+    std::unique_ptr<Win32RichTextBox> rtbLog_;
+    Win32FileOpenDialog cdlUPX_;
+    Win32MessageBox messageBox_;
+    Win32ProgramEnd programEnd_;
+    std::unique_ptr<frmUPXGUI::Controls> controls_;
+    std::unique_ptr<frmUPXGUI> frm_;
+    FileDropTarget* dropTarget_ = nullptr;
+    bool dropRegistered_ = false;
+    HICON icon_ = nullptr;
+    bool loaded_ = false;
+    bool quitOnDestroy_ = false;
+};
+
+}  // namespace morvel::win32

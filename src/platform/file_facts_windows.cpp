@@ -1,0 +1,134 @@
+#include "platform/file_facts.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace morvel::platform {
+namespace {
+
+std::string osPath(std::u16string_view path) {
+    std::string bytes = toAnsi(path);
+    if (bytes.find('\0') != std::string::npos) bytes.clear();
+    return bytes;
+}
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> factsOf(std::u16string_view path) {
+    const std::string bytes = osPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (bytes.empty() || !GetFileAttributesExA(bytes.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return data;
+}
+
+std::string systemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+CopyFailure failure(DWORD code, const std::string& what) {
+    return {static_cast<int>(code), fromAnsi(what + ": " + systemMessage(code))};
+}
+
+CopyFailure failedStep(const std::string& what) { return failure(GetLastError(), what); }
+
+// The copy beside the target; removed on every way out unless it became
+// the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_) {
+            SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only copy would stay
+            DeleteFileA(path_.c_str());
+        }
+    }
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+std::optional<std::int64_t> fileLength(std::u16string_view path) {
+    const auto data = factsOf(path);
+    if (!data) return std::nullopt;
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow);
+}
+
+std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
+    const auto data = factsOf(path);
+    if (!data) return std::nullopt;
+    return static_cast<std::uint32_t>(data->dwFileAttributes);
+}
+
+std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
+    const std::string bytes = osPath(path);
+    if (bytes.empty()) return std::nullopt;
+    // No access asked: only the facts are read. Backup semantics open a
+    // folder too.
+    const HANDLE h = CreateFileA(bytes.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+    const std::string source = osPath(from);
+    const std::string target = osPath(to);
+    if (source.empty()) return failure(ERROR_INVALID_NAME, "Cannot copy from an empty or invalid file name");
+    if (target.empty()) return failure(ERROR_INVALID_NAME, "Cannot copy to an empty or invalid file name");
+
+    const DWORD attributes = GetFileAttributesA(source.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failedStep("Cannot open " + source);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return failure(ERROR_DIRECTORY, "Cannot copy " + source);
+
+    const std::size_t slash = target.find_last_of("\\/:");
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return failure(ERROR_DIRECTORY, "Cannot write " + target);
+    // The name is cut so that the suffix cannot push it past the name limit.
+    TemporaryFile temporary(folder + name.substr(0, 200) + "." + std::to_string(GetCurrentProcessId()) + ".tmp");
+
+    // CopyFileA keeps the source's attributes, read-only among them.
+    if (!CopyFileA(source.c_str(), temporary.path().c_str(), FALSE)) {
+        return failedStep("Cannot copy " + source + " to " + temporary.path());
+    }
+    // Flushed before the move: after a crash the target is the old file or
+    // the whole new one, never a moved but empty copy.
+    const HANDLE h = CreateFileA(temporary.path().c_str(), GENERIC_WRITE | GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        const bool flushed = FlushFileBuffers(h) != 0;
+        const DWORD code = GetLastError();
+        CloseHandle(h);
+        if (!flushed) return failure(code, "Cannot write " + temporary.path());
+    }
+    // A read-only copy cannot be opened for writing; it was written by the
+    // copy all the same, and the move below writes through.
+    if (!MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return failedStep("Cannot replace " + target);
+    }
+    temporary.keep();
+    return std::nullopt;
+}
+
+}  // namespace morvel::platform

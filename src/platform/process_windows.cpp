@@ -1,0 +1,139 @@
+// Windows child processes: CreateProcessA with the pipe's write end as
+// standard output and standard error. The write end is inherited by this
+// child alone: it is inheritable only during the launch, and the attribute
+// list names it as the one handle to hand over, so that a pipe of another
+// run never stays open in a child.
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/windows_handle.h"
+
+namespace morvel::platform {
+namespace {
+
+// Owns the attribute list of one launch.
+class HandleList {
+public:
+    explicit HandleList(HANDLE* handle) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+        initialised_ = true;
+        ok_ = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handle, sizeof(HANDLE),
+                                        nullptr, nullptr) != 0;
+    }
+    HandleList(const HandleList&) = delete;
+    HandleList& operator=(const HandleList&) = delete;
+    ~HandleList() {
+        if (initialised_) DeleteProcThreadAttributeList(get());
+    }
+    bool ok() const { return ok_; }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+
+private:
+    std::vector<char> storage_;
+    bool initialised_ = false;
+    bool ok_ = false;
+};
+
+// Makes a handle inheritable for as long as it lives.
+class InheritableFor {
+public:
+    explicit InheritableFor(HANDLE h) : handle_(h) {
+        ok_ = SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
+    }
+    InheritableFor(const InheritableFor&) = delete;
+    InheritableFor& operator=(const InheritableFor&) = delete;
+    ~InheritableFor() {
+        if (ok_) SetHandleInformation(handle_, HANDLE_FLAG_INHERIT, 0);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    HANDLE handle_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+struct ChildProcess::State {
+    PROCESS_INFORMATION info{};
+};
+
+ChildProcess::ChildProcess() = default;
+ChildProcess::~ChildProcess() { close(); }
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+bool ChildProcess::launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output) {
+    close();
+    // The system splits the command line itself; a blank one names no
+    // program.
+    if (commandLine.find_first_not_of(" \t") == std::string::npos || !output.isOpen()) return false;
+    if (commandLine.find('\0') != std::string::npos || startDir.find('\0') != std::string::npos) return false;
+
+    HANDLE out = toHandle(output.native());
+    const InheritableFor inheritable(out);
+    HandleList handles(&out);
+    if (!inheritable.ok() || !handles.ok()) return false;
+
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    startup.StartupInfo.hStdInput = nullptr;  // no standard input
+    startup.StartupInfo.hStdOutput = out;
+    startup.StartupInfo.hStdError = out;
+    startup.lpAttributeList = handles.get();
+
+    // CreateProcessA may write into the command line.
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                        startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
+        return false;
+    }
+    state_ = std::make_unique<State>();
+    state_->info = info;
+    return true;
+}
+
+bool ChildProcess::isOpen() const { return state_ != nullptr; }
+
+std::int32_t ChildProcess::id() const { return state_ ? static_cast<std::int32_t>(state_->info.dwProcessId) : 0; }
+
+bool ChildProcess::hasEnded() {
+    if (!state_) return true;
+    return WaitForSingleObject(state_->info.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+std::uint32_t ChildProcess::exitCode() {
+    if (!state_) return kStillActive;
+    DWORD code = kStillActive;
+    if (!GetExitCodeProcess(state_->info.hProcess, &code)) return kStillActive;
+    return code;
+}
+
+NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->info.hProcess) : -1; }
+
+void ChildProcess::close() {
+    if (!state_) return;
+    // The system keeps a child that still runs going, and forgets it when it
+    // ends: nothing has to wait for it.
+    CloseHandle(state_->info.hProcess);
+    CloseHandle(state_->info.hThread);
+    state_.reset();
+}
+
+}  // namespace morvel::platform

@@ -1,0 +1,175 @@
+// Whole-file reading and crash-safe replacing on Windows. A file's "mode"
+// here is its attribute bits (read-only, hidden, system, archive), which the
+// replaced file keeps.
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+#include "file_io.h"
+
+namespace fakeupx {
+namespace {
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+std::string systemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    return message;
+}
+
+std::string failure(const char* what, DWORD error) { return std::string(what) + ": " + systemMessage(error); }
+
+// Closes one Win32 handle exactly once.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+    HANDLE get() const { return h_; }
+    bool isOpen() const { return h_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE h) {
+        close();
+        h_ = h;
+    }
+    bool close() {
+        if (!isOpen()) return true;
+        const bool ok = CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// Removed unless moved into place.
+struct TemporaryName {
+    std::string path;
+    bool keep = false;
+    ~TemporaryName() {
+        if (!keep && !path.empty()) {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+    }
+};
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() { close(); }
+
+int UniqueFd::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int UniqueFd::close() {
+    if (fd_ < 0) return 0;
+    return ::_close(release()) == 0 ? 0 : errno;
+}
+
+FileContents readWholeFile(const std::string& name) {
+    FileContents result;
+    result.path = name;
+    WIN32_FILE_ATTRIBUTE_DATA facts{};
+    if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &facts)) {
+        const DWORD error = GetLastError();
+        result.error = static_cast<int>(error);
+        result.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                            ? FileContents::Status::NotFound
+                            : FileContents::Status::Failed;
+        return result;
+    }
+    if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        result.status = FileContents::Status::NotAFile;
+        return result;
+    }
+    Handle file(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.isOpen()) {
+        result.error = static_cast<int>(GetLastError());
+        return result;
+    }
+    result.mode = static_cast<mode_t>(facts.dwFileAttributes & kKeptAttributes);
+    std::uint8_t buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
+            result.error = static_cast<int>(GetLastError());
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0) break;
+        result.bytes.insert(result.bytes.end(), buffer, buffer + n);
+    }
+    result.status = FileContents::Status::Ok;
+    return result;
+}
+
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    TemporaryName temporary;
+    Handle out(INVALID_HANDLE_VALUE);
+    for (int attempt = 0; attempt < 100 && !out.isOpen(); ++attempt) {
+        std::string name = folder + base.substr(0, 200) + ".fakeupx-";
+        for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+        out.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (out.isOpen()) {
+            temporary.path = name;
+        } else if (GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (!out.isOpen()) return failure("cannot create a temporary file", GetLastError());
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!WriteFile(out.get(), bytes.data() + done, chunk, &n, nullptr)) return failure("cannot write", GetLastError());
+        done += n;
+    }
+    if (!FlushFileBuffers(out.get())) return failure("cannot write", GetLastError());
+    if (!out.close()) return failure("cannot write", GetLastError());
+    if (!SetFileAttributesA(temporary.path.c_str(), mode != 0 ? mode : FILE_ATTRIBUTE_NORMAL))
+        return failure("cannot set attributes", GetLastError());
+    // A read-only file cannot be replaced; it becomes read-only again with
+    // the new contents, or stays as it was when the move fails.
+    const DWORD old = GetFileAttributesA(path.c_str());
+    const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesA(path.c_str(), old & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveFileExA(temporary.path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (readOnly) SetFileAttributesA(path.c_str(), old);
+        return failure("cannot replace", error);
+    }
+    temporary.keep = true;
+    return {};
+}
+
+}  // namespace fakeupx

@@ -1,0 +1,87 @@
+// The knobs on Windows. Two are reduced:
+// - FAKEUPX_GRANDCHILD_MS starts this program once more as the grandchild,
+//   which inherits stdout and stderr and only sleeps: Windows has no fork.
+//   The grandchild knows itself by FAKEUPX_HOLD_MS in its environment, seen
+//   before main runs, so that it never acts as a packer.
+// - FAKEUPX_SIGNAL=n raises n through the C runtime, which knows SIGINT (2),
+//   SIGILL (4), SIGFPE (8), SIGSEGV (11), SIGTERM (15) and SIGABRT (22) and
+//   ends the program with exit code 3 for them; for any other n it returns.
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "argv_log.h"
+#include "knobs.h"
+
+namespace fakeupx {
+namespace {
+
+constexpr char kHoldVariable[] = "FAKEUPX_HOLD_MS";
+
+std::string systemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    return message;
+}
+
+// The grandchild: holds the inherited standard handles for its time, then
+// ends, before anything of the packer runs.
+const bool kIsGrandchild = [] {
+    const char* hold = std::getenv(kHoldVariable);
+    if (hold == nullptr) return false;
+    Sleep(static_cast<DWORD>(std::strtoul(hold, nullptr, 10)));
+    ExitProcess(0);
+}();
+
+}  // namespace
+
+std::string logArguments(const std::string& path, int argc, const char* const* argv) {
+    const HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+    // One write per record, so runs that share a log do not interleave.
+    const std::string record = formatArgvRecord(argc, argv);
+    DWORD n = 0;
+    const bool written = WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &n, nullptr) != 0;
+    const DWORD error = GetLastError();
+    const bool closed = CloseHandle(h) != 0;
+    if (!written) return systemMessage(error);
+    if (n != record.size()) return "short write";
+    if (!closed) return systemMessage(GetLastError());
+    return {};
+}
+
+std::string startGrandchild(unsigned long milliseconds) {
+    char self[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "cannot find this program's file";
+    if (!SetEnvironmentVariableA(kHoldVariable, std::to_string(milliseconds).c_str()))
+        return systemMessage(GetLastError());
+    std::string line = std::string("\"") + self + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // Inherits every inheritable handle, the standard ones among them.
+    const bool started =
+        CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info) != 0;
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableA(kHoldVariable, nullptr);
+    if (!started) return systemMessage(error);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    return {};
+}
+
+void raiseSignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace fakeupx

@@ -1,0 +1,81 @@
+#pragma once
+// A hidden main window whose dialogs and program end are answered by the
+// test, with its settings file in a scratch folder of the test's own.
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win32/dialog_pump.h"
+#include "app/win32/main_window.h"
+#include "platform/program_folder.h"
+#include "scratch_folder.h"
+
+namespace morvel::testing {
+
+struct ShownMessage {
+    std::u16string text;
+    std::u16string title;
+    std::uint32_t style;
+};
+
+struct WindowDoubles {
+    std::vector<ShownMessage> messages;
+    std::vector<std::u16string> openFilters;  // "description|pattern" per dialog shown
+    std::u16string openAnswer;                // what the file dialog returns
+    int programEnds = 0;
+    std::function<void()> onEnd;  // runs where the program would have ended
+};
+
+// ANSI names of the scratch folder as the program's UTF-16 texts (the
+// fixtures use ASCII names).
+inline std::u16string u16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::string ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OleInitialize(nullptr);
+        platform::setProgramFolderForTesting(u16(folder.root()));
+    }
+    void TearDown() override {
+        window.reset();
+        win32::installDialogPump(nullptr);
+        platform::setProgramFolderForTesting(std::nullopt);
+        OleUninitialize();
+    }
+
+    win32::MainWindow& makeWindow() {
+        win32::DialogOverrides overrides;
+        overrides.messageBox = [this](const std::u16string& text, const std::u16string& title, std::uint32_t style) {
+            doubles.messages.push_back({text, title, style});
+        };
+        overrides.openFile = [this](const std::u16string& description, const std::u16string& pattern) {
+            doubles.openFilters.push_back(description + u"|" + pattern);
+            return doubles.openAnswer;
+        };
+        overrides.endProgram = [this] {
+            ++doubles.programEnds;
+            if (doubles.onEnd) doubles.onEnd();
+        };
+        window = std::make_unique<win32::MainWindow>(std::move(overrides));
+        win32::installDialogPump(window->window());
+        return *window;
+    }
+
+    // A window after its Load event, as the user first sees it.
+    win32::MainWindow& loadedWindow() {
+        makeWindow().load();
+        return *window;
+    }
+
+    ScratchFolder folder;
+    WindowDoubles doubles;
+    std::unique_ptr<win32::MainWindow> window;
+};
+
+}  // namespace morvel::testing
