@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows version (64-bit, mingw-w64) into build-win64/ (or
-# $MORVEL_WIN_BUILD_DIR) and runs its tests under Wine, in a Wine prefix of
+# $MORVEL_WIN_BUILD_DIR) and the 32-bit one into build-win32/ (compiled
+# only), and runs the 64-bit tests under Wine, in a Wine prefix of
 # the build's own. Installs the cross compiler and Wine when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64 wine wine64 xvfb xauth)
+packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,6 +27,12 @@ jobs=${MORVEL_JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
+
+# The 32-bit build only has to compile (see cmake/mingw-w64-i686.cmake).
+build32=${MORVEL_WIN32_BUILD_DIR:-build-win32}
+cmake -S . -B "$build32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
+cmake --build "$build32" -j "$jobs"
 
 # Never the user's ~/.wine; WINEDEBUG=-all keeps Wine's own chatter out of
 # the test output.

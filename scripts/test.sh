@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first as
 # the program ships (build/), then every program and test sanitized
-# (build-asan/, scripts/test-sanitized.sh).
+# (build-asan/, scripts/test-sanitized.sh), then the Windows build under
+# Wine (build-win64/, scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +11,4 @@ build=${MORVEL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "${MORVEL_JOBS:-$(nproc)}" --timeout 600
 scripts/test-sanitized.sh
+scripts/test-windows.sh

@@ -77,7 +77,14 @@ TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
     std::uniform_int_distribution<int> delayMs(0, 3);
     int sawA = 0, sawB = 0, killsInsideAWrite = 0;
     for (int i = 0; i < kKills; ++i) {
-        const HANDLE writer = startWriter(path, a, b);
+        // Wine may still hold the handles of the writer ended just before,
+        // which can make the next one's first write fail: that write is
+        // then refused whole, so try again.
+        HANDLE writer = nullptr;
+        for (int attempt = 0; attempt < 20 && writer == nullptr; ++attempt) {
+            if (attempt > 0) Sleep(50);
+            writer = startWriter(path, a, b);
+        }
         ASSERT_NE(writer, nullptr) << "writer did not start or could not write, round " << i;
         Sleep(static_cast<DWORD>(delayMs(random)));
         TerminateProcess(writer, 9);

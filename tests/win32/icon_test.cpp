@@ -36,7 +36,8 @@ TEST(IconTest, IconFileHoldsThe256ColourImage) {
     const std::size_t pixels = palette + 256 * 4;
     for (int y = 0; y < kAppIconSize; ++y) {
         for (int x = 0; x < kAppIconSize; ++x) {
-            const std::size_t slot = static_cast<std::uint8_t>(ico[pixels + static_cast<std::size_t>((31 - y) * 32 + x)]);
+            const std::size_t slot =
+                static_cast<std::uint8_t>(ico[pixels + static_cast<std::size_t>((31 - y) * 32 + x)]);
             const std::uint32_t bgr = le(ico, palette + slot * 4, 3);
             const std::uint32_t rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | bgr >> 16;
             ASSERT_EQ(rgb, appIconPixel(x, y)) << x << "," << y;
@@ -100,6 +101,39 @@ TEST(IconTest, ProgramFileCarriesTheIcon) {
     ASSERT_EQ(SizeofResource(program, image) + 22, ico.size());
     EXPECT_EQ(std::string(bytes, SizeofResource(program, image)), ico.substr(22));
     FreeLibrary(program);
+}
+
+}  // namespace
+}  // namespace morvel::testing
+
+namespace morvel::testing {
+namespace {
+
+// The PNG beside the program (the portable archive carries it): RGB, its
+// data in one stored deflate block, the same pixels.
+TEST(IconTest, PngBesideTheProgramHasTheSamePixels) {
+    std::ifstream in(MORVEL_PNG_FILE, std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(png.size(), 8u + 25u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
+    EXPECT_EQ(png[24], 8);  // bits a channel
+    EXPECT_EQ(png[25], 2);  // RGB
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t raw = idat + 4 + 2 + 5;  // zlib header, stored block header
+    for (int y = 0; y < kAppIconSize; ++y) {
+        const std::size_t row = raw + static_cast<std::size_t>(y) * (1 + 3 * 32);
+        ASSERT_EQ(png[row], 0);
+        for (int x = 0; x < kAppIconSize; ++x) {
+            const std::size_t at = row + 1 + static_cast<std::size_t>(x) * 3;
+            const std::uint32_t rgb = static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at])) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at + 1])) << 8 |
+                                      static_cast<std::uint8_t>(png[at + 2]);
+            ASSERT_EQ(rgb, appIconPixel(x, y)) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

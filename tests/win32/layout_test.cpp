@@ -100,6 +100,8 @@ TEST_F(LayoutTest, WindowIsFixedWithMinimiseAndCloseOnly) {
     EXPECT_EQ(client.right - client.left, 649);
     EXPECT_EQ(client.bottom - client.top, 673);
     EXPECT_FALSE(IsWindowVisible(w.window())) << "shown before its Load event";
+    EXPECT_NE(GetClassLongPtrW(w.window(), GCLP_HICON), 0u);
+    EXPECT_NE(SendMessageW(w.window(), WM_GETICON, ICON_BIG, 0), 0);
 }
 
 TEST_F(LayoutTest, EveryControlAtItsPlaceWithItsCaption) {
@@ -218,6 +220,13 @@ TEST_F(LayoutTest, TabMovesInTheDrawnOrder) {
         }
     }
     EXPECT_EQ(order, expected);
+}
+
+TEST_F(LayoutTest, TabLeavesTheLog) {
+    win32::MainWindow& w = makeWindow();
+    MSG tab{w.widgets().rtbLog, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    const LRESULT code = SendMessageW(w.widgets().rtbLog, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_FALSE(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_HASSETSEL));
 }
 
 TEST_F(LayoutTest, LabelCaptionsFitWhole) {

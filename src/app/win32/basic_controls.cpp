@@ -99,7 +99,8 @@ std::u16string Win32ListBox::list(std::int32_t row) const {
     const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
     if (length == LB_ERR || length <= 0) return {};
     std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT copied =
+        SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.data()));
     if (copied == LB_ERR) return {};
     buffer.resize(static_cast<std::size_t>(copied));
     return fromWide(buffer);

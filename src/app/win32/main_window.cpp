@@ -9,9 +9,17 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"MorvelWindow";
 
-ATOM registerClass(HICON icon) {
+// One icon for the program's lifetime: the class holds it for every window
+// of the class.
+HICON appIcon() {
+    static const HICON icon = createAppIcon();
+    return icon;
+}
+
+ATOM registerClass() {
     static ATOM atom = 0;
     if (atom) return atom;
+    HICON icon = appIcon();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;  // replaced by the window's own on creation
@@ -33,8 +41,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
       programEnd_(std::move(overrides.endProgram)) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);
-    icon_ = createAppIcon();
-    if (!registerClass(icon_)) throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot register the window class");
+    if (!registerClass()) {
+        throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot register the window class");
+    }
 
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
@@ -42,8 +51,8 @@ MainWindow::MainWindow(DialogOverrides overrides)
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot create the window");
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIcon()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIcon()));
     try {
         w_ = buildWindowControls(window_);
     } catch (...) {
@@ -75,22 +84,24 @@ MainWindow::MainWindow(DialogOverrides overrides)
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::windowProc));
 
-    dropTarget_ = new FileDropTarget([this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); });
+    dropTarget_ = new FileDropTarget(
+        [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); });
     dropRegistered_ = RegisterDragDrop(w_.lstFiles, dropTarget_) == S_OK;
     // Drops that come as WM_DROPFILES instead reach the list box itself.
     DragAcceptFiles(w_.lstFiles, TRUE);
     SetWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 MainWindow::~MainWindow() {
     if (window_ && IsWindow(window_)) {
         if (dropRegistered_) RevokeDragDrop(w_.lstFiles);
         RemoveWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1);
+        RemoveWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
     if (dropTarget_) dropTarget_->Release();
-    if (icon_) DestroyIcon(icon_);
 }
 
 void MainWindow::load() {
@@ -116,6 +127,17 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
     return DefSubclassProc(list, message, wParam, lParam);
 }
 
+LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    LRESULT result = DefSubclassProc(log, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        // Tab leaves the log for the next control, as in the rest of the
+        // window, and tabbing into it leaves the caret at the end instead
+        // of selecting the whole log.
+        result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_HASSETSEL);
+    }
+    return result;
+}
+
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -125,6 +147,18 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Nothing refuses the close: the logic saves the settings and
             // ends the program from inside this handler.
             frm_->Form_Unload();
+            return 0;
+        case WM_ACTIVATE:
+            // As a dialog does: the focus goes back to the control that had
+            // it when the window was left, the first one at the start.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+            } else {
+                HWND target =
+                    lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(window_, nullptr, FALSE);
+                if (target) SetFocus(target);
+            }
             return 0;
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);

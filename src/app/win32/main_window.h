@@ -40,6 +40,8 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
+    static LRESULT CALLBACK logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
 
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<frmUPXGUI> frm_;
     FileDropTarget* dropTarget_ = nullptr;
     bool dropRegistered_ = false;
-    HICON icon_ = nullptr;
+    HWND lastFocus_ = nullptr;
     bool loaded_ = false;
     bool quitOnDestroy_ = false;
 };

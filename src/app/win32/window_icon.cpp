@@ -18,7 +18,8 @@ HICON createAppIcon() {
     header.bV5Compression = BI_RGB;
     HDC screen = GetDC(nullptr);
     void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour =
+        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!colour || !bits) return nullptr;
     auto* pixels = static_cast<std::uint32_t*>(bits);

@@ -45,10 +45,10 @@ constexpr DWORD kCombo = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_A
 const ControlSpec kControls[] = {
     {idFrame1, u"Frame1", WC_BUTTONW, kFrame | WS_GROUP, kWindow, kFrame1, u"File List - Drag and drop files here"},
     {idLstFiles, u"lstFiles", WC_LISTBOXW,
-     kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+     kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
      kFrame1, {120, 360, 9255, 2205}, u""},
     {idFrame2, u"Frame2", WC_BUTTONW, kFrame, kWindow, kFrame2, u"UPX Executable"},
-    {idTxtUPXSource, u"txtUPXSource", WC_EDITW, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY,
+    {idTxtUPXSource, u"txtUPXSource", WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
      kFrame2, {120, 360, 8895, 285}, u""},
     {idCmdUPXSourceBrowse, u"cmdUPXSourceBrowse", WC_BUTTONW, kChild | WS_TABSTOP | BS_PUSHBUTTON, kFrame2,
      {9120, 360, 255, 255}, u"..."},
@@ -156,9 +156,9 @@ WindowControls buildWindowControls(HWND window) {
         const int top = (spec.frame.top + spec.at.top) / 15;
         int height = spec.at.height / 15;
         if (spec.id == idCboCompression || spec.id == idCboSilence) height += kComboListHeight;
-        HWND control = CreateWindowExW(spec.id == idLstFiles || spec.id == idTxtUPXSource ? WS_EX_CLIENTEDGE : 0,
-                                       className, reinterpret_cast<const wchar_t*>(spec.caption),
-                                       spec.style & ~(spec.id == idLstFiles || spec.id == idTxtUPXSource ? WS_BORDER : 0u),
+        // The list and the text field get the sunken edge of their kind.
+        const DWORD exStyle = spec.id == idLstFiles || spec.id == idTxtUPXSource ? WS_EX_CLIENTEDGE : 0;
+        HWND control = CreateWindowExW(exStyle, className, reinterpret_cast<const wchar_t*>(spec.caption), spec.style,
                                        left, top, spec.at.width / 15, height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
         if (!control) {
