@@ -1,6 +1,7 @@
 // Files and folders dropped on the file list become its rows.
 #include "app/frmUPXGUI.h"
 #include "files/modAllFilesInFolders.h"
+#include "platform/codepage.h"
 #include "settings/modINIHandling.h"
 
 namespace morvel {
@@ -22,6 +23,12 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
     } append{c_.lstFiles, rows};
 
     for (const std::u16string& name : fileNames) {
+        // The packer gets its file names in the system's code page: a name
+        // that the code page cannot hold would name some other file.
+        if (!platform::ansiHoldsExactly(name)) {
+            AddLog(u"Not added, the system's code page cannot hold this name: " + name, clrRed);
+            continue;
+        }
         if (FolderExists(name)) {
             const auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
             for (const std::u16string& entry : entries) {

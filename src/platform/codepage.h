@@ -19,6 +19,11 @@ namespace morvel::platform {
 std::string toAnsi(std::u16string_view text);
 std::u16string fromAnsi(std::string_view bytes);
 
+// Whether text survives the trip to the code page and back unchanged. A
+// name that does not would reach the system as another name, which may be
+// another file. Always true on POSIX for text that came from bytes.
+inline bool ansiHoldsExactly(std::u16string_view text) { return fromAnsi(toAnsi(text)) == text; }
+
 // Decodes a byte stream that arrives in chunks. A multi-byte character cut
 // by the end of a chunk is held back and decoded with the next chunk, so
 // chunk boundaries never break a character; finish() decodes what is left.

@@ -15,7 +15,7 @@ struct Twips {
     int left, top, width, height;
 };
 
-struct ControlSpec {
+struct ControlPlace {
     int id;
     const char16_t* name;
     const wchar_t* className;
@@ -42,7 +42,7 @@ constexpr DWORD kCombo = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_A
 
 // In keyboard order, lowest tab index first: the order of creation is the
 // order Tab moves in.
-const ControlSpec kControls[] = {
+const ControlPlace kControls[] = {
     {idFrame1, u"Frame1", WC_BUTTONW, kFrame | WS_GROUP, kWindow, kFrame1, u"File List - Drag and drop files here"},
     {idLstFiles, u"lstFiles", WC_LISTBOXW,
      kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
@@ -141,8 +141,8 @@ void fill(HWND combo, const char16_t* const (&entries)[N]) {
 }  // namespace
 
 std::u16string controlName(int id) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id) return spec.name;
+    for (const ControlPlace& place : kControls) {
+        if (place.id == id) return place.name;
     }
     return {};
 }
@@ -150,22 +150,22 @@ std::u16string controlName(int id) {
 WindowControls buildWindowControls(HWND window) {
     WindowControls w{};
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const ControlSpec& spec : kControls) {
-        const wchar_t* className = spec.className ? spec.className : richEditClass();
-        const int left = (spec.frame.left + spec.at.left) / 15;
-        const int top = (spec.frame.top + spec.at.top) / 15;
-        int height = spec.at.height / 15;
-        if (spec.id == idCboCompression || spec.id == idCboSilence) height += kComboListHeight;
+    for (const ControlPlace& place : kControls) {
+        const wchar_t* className = place.className ? place.className : richEditClass();
+        const int left = (place.frame.left + place.at.left) / 15;
+        const int top = (place.frame.top + place.at.top) / 15;
+        int height = place.at.height / 15;
+        if (place.id == idCboCompression || place.id == idCboSilence) height += kComboListHeight;
         // The list and the text field get the sunken edge of their kind.
-        const DWORD exStyle = spec.id == idLstFiles || spec.id == idTxtUPXSource ? WS_EX_CLIENTEDGE : 0;
-        HWND control = CreateWindowExW(exStyle, className, reinterpret_cast<const wchar_t*>(spec.caption), spec.style,
-                                       left, top, spec.at.width / 15, height, window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        const DWORD exStyle = place.id == idLstFiles || place.id == idTxtUPXSource ? WS_EX_CLIENTEDGE : 0;
+        HWND control = CreateWindowExW(exStyle, className, reinterpret_cast<const wchar_t*>(place.caption), place.style,
+                                       left, top, place.at.width / 15, height, window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), instance, nullptr);
         if (!control) {
-            throw Error(static_cast<std::int32_t>(GetLastError()), spec.name, u"Cannot create the control");
+            throw Error(static_cast<std::int32_t>(GetLastError()), place.name, u"Cannot create the control");
         }
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont()), FALSE);
-        switch (spec.id) {
+        switch (place.id) {
             case idFrame1: w.Frame1 = control; break;
             case idLstFiles: w.lstFiles = control; break;
             case idFrame2: w.Frame2 = control; break;
