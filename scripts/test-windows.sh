@@ -55,3 +55,15 @@ xvfb-run -a bash -c '
   /usr/lib/wine/wine64 wineboot.exe </dev/null >/dev/null 2>&1
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 ' test-windows "$build" "$jobs"
+
+# The portable zip: one folder with the program, its icon, README and LICENSE.
+(cd "$build" && cpack >/dev/null)
+zip=$(ls "$build"/Morvel-*-windows-x86_64.zip)
+listing=$(cmake -E tar tf "$zip" | sort)
+expected=$(for f in LICENSE Morvel.exe README.md morvel.png; do echo "$(basename "$zip" .zip)/$f"; done | sort)
+if [ "$listing" != "$expected" ]; then
+  echo "The Windows archive holds something else than expected:" >&2
+  echo "$listing" >&2
+  exit 1
+fi
+echo "Windows archive: $zip"
