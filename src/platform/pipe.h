@@ -13,6 +13,8 @@ class PipeEnd {
 public:
     PipeEnd() = default;
     explicit PipeEnd(NativeWaitable handle) : handle_(handle) {}
+    // A read end, listed among openReadEnds() until it is closed.
+    static PipeEnd readEnd(NativeWaitable handle);
     PipeEnd(PipeEnd&& other) noexcept : handle_(other.release()) {}
     PipeEnd& operator=(PipeEnd&& other) noexcept;
     PipeEnd(const PipeEnd&) = delete;
@@ -31,6 +33,9 @@ public:
     static constexpr NativeWaitable kNone = -1;
 
 private:
+    // The platform's own close of a descriptor or handle.
+    static void closeNative(NativeWaitable handle);
+
     NativeWaitable handle_ = kNone;
 };
 

@@ -3,47 +3,22 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/pipe.h"
 
 namespace morvel::platform {
-namespace {
 
-std::vector<NativeWaitable>& readEnds() {
-    static std::vector<NativeWaitable> open;
-    return open;
-}
-
-}  // namespace
-
-std::vector<NativeWaitable> openReadEnds() { return readEnds(); }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.release();
-    }
-    return *this;
-}
-
-void PipeEnd::close() {
-    if (handle_ != kNone) {
-        auto& ends = readEnds();
-        ends.erase(std::remove(ends.begin(), ends.end(), handle_), ends.end());
-        // Linux releases the descriptor even when close reports EINTR, so it
-        // is never retried.
-        ::close(static_cast<int>(handle_));
-        handle_ = kNone;
-    }
+void PipeEnd::closeNative(NativeWaitable handle) {
+    // Linux releases the descriptor even when close reports EINTR, so it is
+    // never retried.
+    ::close(static_cast<int>(handle));
 }
 
 bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    readEnd = PipeEnd(fds[0]);
-    readEnds().push_back(fds[0]);
+    readEnd = PipeEnd::readEnd(fds[0]);
     writeEnd = PipeEnd(fds[1]);
     return true;
 }

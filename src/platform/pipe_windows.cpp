@@ -2,39 +2,12 @@
 // inheritable; the launch lends the write end to its child alone.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/pipe.h"
 #include "platform/windows_handle.h"
 
 namespace morvel::platform {
-namespace {
 
-std::vector<NativeWaitable>& readEnds() {
-    static std::vector<NativeWaitable> open;
-    return open;
-}
-
-}  // namespace
-
-std::vector<NativeWaitable> openReadEnds() { return readEnds(); }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.release();
-    }
-    return *this;
-}
-
-void PipeEnd::close() {
-    if (handle_ != kNone) {
-        auto& ends = readEnds();
-        ends.erase(std::remove(ends.begin(), ends.end(), handle_), ends.end());
-        CloseHandle(toHandle(handle_));
-        handle_ = kNone;
-    }
-}
+void PipeEnd::closeNative(NativeWaitable handle) { CloseHandle(toHandle(handle)); }
 
 bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     SECURITY_ATTRIBUTES attributes{};
@@ -42,8 +15,7 @@ bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     attributes.bInheritHandle = FALSE;
     HANDLE r = nullptr, w = nullptr;
     if (!CreatePipe(&r, &w, &attributes, 0)) return false;
-    readEnd = PipeEnd(fromHandle(r));
-    readEnds().push_back(fromHandle(r));
+    readEnd = PipeEnd::readEnd(fromHandle(r));
     writeEnd = PipeEnd(fromHandle(w));
     return true;
 }
