@@ -16,25 +16,12 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dir_search_state.h"
 
 namespace morvel::platform {
 namespace {
 
-struct Entry {
-    std::string name;  // bytes as the file system holds them
-    bool directory;
-};
-
-struct SearchState {
-    std::vector<Entry> entries;
-    std::size_t next = 0;
-    bool lastWasDirectory = false;
-};
-
-SearchState& theSearch() {
-    static SearchState state;
-    return state;
-}
+using search::Entry;
 
 class DirHandle {
 public:
@@ -111,53 +98,6 @@ bool matches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-unsigned char foldAscii(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-
-// Case-insensitive for ASCII letters, ties broken by bytes.
-bool reportedBefore(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = foldAscii(a[i]), y = foldAscii(b[i]);
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // bytes as unsigned char
-}
-
-// The first eight folded bytes as one number, so that most comparisons of a
-// sort are one integer comparison; folding inside every comparison made the
-// sort the largest cost of a walk over a big tree. Names hold no NUL, so the
-// zero padding of a short name orders it before the longer names it begins.
-std::uint64_t sortHead(std::string_view name) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        head = (head << 8) | (i < name.size() ? foldAscii(name[i]) : 0u);
-    }
-    return head;
-}
-
-void sortForReport(std::vector<Entry>& entries) {
-    struct Key {
-        std::uint64_t head;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        keys.push_back({sortHead(entries[i].name), static_cast<std::uint32_t>(i)});
-    }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return reportedBefore(entries[a.index].name, entries[b.index].name);
-    });
-    std::vector<Entry> sorted;
-    sorted.reserve(entries.size());
-    for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
-    entries = std::move(sorted);
-}
-
 std::vector<Entry> exactName(const std::string& folder, const std::string& name, SearchFor what) {
     struct stat st;
     if (isHidden(name) || ::stat((folder + name).c_str(), &st) != 0) return {};
@@ -181,15 +121,15 @@ std::vector<Entry> matchingNames(const std::string& folder, const std::string& n
             entries.push_back(Entry{std::string(name), kind == Kind::Directory});
         }
     }
-    sortForReport(entries);
+    search::sortForReport(entries);
     return entries;
 }
 
 }  // namespace
 
 std::u16string dirStart(std::u16string_view pattern, SearchFor what) {
-    SearchState& search = theSearch();
-    search = SearchState{};
+    search::clear();
+    std::vector<Entry> entries;
     try {
         const std::string bytes = toAnsi(pattern);
         // A NUL would cut the path short and search somewhere else.
@@ -198,34 +138,14 @@ std::u16string dirStart(std::u16string_view pattern, SearchFor what) {
         const std::string folder = slash == std::string::npos ? "" : bytes.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? bytes : bytes.substr(slash + 1);
         if (name.empty()) return u"";
-        search.entries = hasWildcards(name) ? matchingNames(folder, name, what)
-                                          : exactName(folder, name, what);
+        entries = hasWildcards(name) ? matchingNames(folder, name, what) : exactName(folder, name, what);
     } catch (const std::exception&) {
         // Out of memory while reading the folder: the search reports nothing,
         // which every caller already handles as "no such entry".
-        search = SearchState{};
         return u"";
     }
-    return dirNext();
+    return search::begin(std::move(entries));
 }
-
-std::u16string dirNext() {
-    SearchState& search = theSearch();
-    search.lastWasDirectory = false;
-    if (search.next >= search.entries.size()) return u"";
-    try {
-        const Entry& entry = search.entries[search.next++];
-        std::u16string name = fromAnsi(entry.name);
-        search.lastWasDirectory = entry.directory;
-        return name;
-    } catch (const std::exception&) {
-        // Same as a read error in mid-course: the search ends here.
-        search = SearchState{};
-        return u"";
-    }
-}
-
-bool dirReportedDirectory() { return theSearch().lastWasDirectory; }
 
 char16_t folderSeparator() { return u'/'; }
 

@@ -13,25 +13,12 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dir_search_state.h"
 
 namespace morvel::platform {
 namespace {
 
-struct Entry {
-    std::string name;
-    bool directory;
-};
-
-struct SearchState {
-    std::vector<Entry> entries;
-    std::size_t next = 0;
-    bool lastWasDirectory = false;
-};
-
-SearchState& theSearch() {
-    static SearchState state;
-    return state;
-}
+using search::Entry;
 
 class FindHandle {
 public:
@@ -53,21 +40,6 @@ bool wanted(DWORD attributes, SearchFor what) {
     return true;
 }
 
-unsigned char foldAscii(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-
-// The same order as on POSIX: ASCII letters without case, ties by bytes.
-bool reportedBefore(const Entry& a, const Entry& b) {
-    const std::size_t common = std::min(a.name.size(), b.name.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = foldAscii(a.name[i]), y = foldAscii(b.name[i]);
-        if (x != y) return x < y;
-    }
-    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-    return a.name < b.name;
-}
-
 std::vector<Entry> matchingNames(const std::string& pattern, SearchFor what) {
     std::vector<Entry> entries;
     WIN32_FIND_DATAA found{};
@@ -80,44 +52,26 @@ std::vector<Entry> matchingNames(const std::string& pattern, SearchFor what) {
             entries.push_back(Entry{found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
         }
     } while (FindNextFileA(find.get(), &found));
-    std::sort(entries.begin(), entries.end(), reportedBefore);
+    search::sortForReport(entries);
     return entries;
 }
 
 }  // namespace
 
 std::u16string dirStart(std::u16string_view pattern, SearchFor what) {
-    SearchState& search = theSearch();
-    search = SearchState{};
+    search::clear();
+    std::vector<Entry> entries;
     try {
         const std::string bytes = toAnsi(pattern);
         if (bytes.empty() || bytes.find('\0') != std::string::npos) return u"";
-        search.entries = matchingNames(bytes, what);
+        entries = matchingNames(bytes, what);
     } catch (const std::exception&) {
         // Out of memory while reading the folder: nothing found, which every
         // caller already handles as "no such entry".
-        search = SearchState{};
         return u"";
     }
-    return dirNext();
+    return search::begin(std::move(entries));
 }
-
-std::u16string dirNext() {
-    SearchState& search = theSearch();
-    search.lastWasDirectory = false;
-    if (search.next >= search.entries.size()) return u"";
-    try {
-        const Entry& entry = search.entries[search.next++];
-        std::u16string name = fromAnsi(entry.name);
-        search.lastWasDirectory = entry.directory;
-        return name;
-    } catch (const std::exception&) {
-        search = SearchState{};
-        return u"";
-    }
-}
-
-bool dirReportedDirectory() { return theSearch().lastWasDirectory; }
 
 char16_t folderSeparator() { return u'\\'; }
 

@@ -1,25 +1,20 @@
 #pragma once
-// The window's modal dialogs and the program's end, each replaceable by a
-// function so that tests can answer the dialog or watch the end instead.
+// The window's modal dialogs and the program's end, with the overrides of
+// app/dialog_overrides.h.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "app/win32/win32_api.h"
+#include "app/dialog_overrides.h"
 #include "platform/controls.h"
 
 namespace morvel::win32 {
 
-using MessageBoxFn = std::function<void(const std::u16string& text, const std::u16string& title, std::uint32_t style)>;
-using OpenFileFn =
-    std::function<std::u16string(const std::u16string& filterDescription, const std::u16string& filterPattern)>;
-using EndProgramFn = std::function<void()>;
-
-struct DialogOverrides {
-    MessageBoxFn messageBox;  // gets what the message box would have shown
-    OpenFileFn openFile;      // the chosen path, or "" for cancel
-    EndProgramFn endProgram;  // returns to its caller, unlike the real end
-};
+using morvel::DialogOverrides;
+using morvel::EndProgramFn;
+using morvel::MessageBoxFn;
+using morvel::OpenFileFn;
 
 // MessageBoxW with the style as given, owned by the window.
 class Win32MessageBox final : public controls::MessageBox {

@@ -1,0 +1,26 @@
+#pragma once
+// What the platforms' directory searches share: the program's one search
+// state, stepped name by name, and the fixed order of its names. Each
+// platform file only finds the entries.
+#include <string>
+#include <vector>
+
+namespace morvel::platform::search {
+
+struct Entry {
+    std::string name;  // bytes as the file system gives them
+    bool directory;
+};
+
+// Puts entries in the order names are reported in on every platform: ASCII
+// letters compared without case, ties broken by bytes.
+void sortForReport(std::vector<Entry>& entries);
+
+// Abandons the search in progress.
+void clear();
+
+// Makes entries, already in report order, the search in progress and
+// returns its first name ("" when there is none).
+std::u16string begin(std::vector<Entry> entries);
+
+}  // namespace morvel::platform::search
