@@ -37,7 +37,7 @@ int main() {
 
     // 1. A child that sleeps 3 s writing nothing.
     double cpu0 = cpuSeconds(), wall0 = wallSeconds();
-    capture->RunProcess(u"sleep 3", u"");
+    capture->RunProcess(u"/bin/sleep 3", u"");
     double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
     std::printf("idle child: %.2f s wall, %.3f s CPU of our own = %.2f %% (goal < 1 %%)\n", wall, cpu,
                 100.0 * cpu / wall);
@@ -53,7 +53,7 @@ int main() {
     const double mb = std::filesystem::file_size(file) / 1e6;
     wall0 = wallSeconds();
     cpu0 = cpuSeconds();
-    capture->RunProcess(fromAnsi("cat " + file.string()), u"");
+    capture->RunProcess(fromAnsi("/bin/cat " + file.string()), u"");
     wall = wallSeconds() - wall0;
     cpu = cpuSeconds() - cpu0;
     wall0 = wallSeconds();

@@ -42,14 +42,15 @@ void frmUPXGUI::batchRun() {
     options.compressionIndex = c_.cboCompression.listIndex();
     mSilence = c_.cboSilence.listIndex();
     options.silenceIndex = mSilence;
-    const std::u16string command = commandText(c_.txtUPXSource.text(), options);
+    const std::u16string packer = c_.txtUPXSource.text();
+    const std::u16string command = commandText(packer, options);
 
     std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
     clsConsoleCapture* self = capture.get();
     capture->setReadProcessHandler([this, self](std::u16string& data) {
         if (Console.get() == self) Console_ReadProcess(data);
     });
-    Console = std::move(capture);
+    Console = capture;
     struct Release {
         std::shared_ptr<clsConsoleCapture>& console;
         ~Release() { console.reset(); }
@@ -71,6 +72,10 @@ void frmUPXGUI::batchRun() {
             if (backups == 1) backupCopy(name);
             exitCode = Console->RunProcess(commandLine, u"");
         } catch (const Error& e) {
+            // The error's own text is fixed; the system's reason is what
+            // tells the user what to mend.
+            if (const auto& failure = capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
+                AddLog(u"Cannot start the packer " + packer + u": " + failure->description, clrRed);
             // The run stops here, the program does not: the next click
             // starts afresh.
             c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);

@@ -52,6 +52,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     RunGuard guard{mRunning, mCommandLine, mProcessID};
 
     mCommandLine = cmdLine;
+    mLaunchFailure.reset();
     platform::PipeEnd readPipe, writePipe;
     if (!platform::createPipe(readPipe, writePipe))
         throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
@@ -69,8 +70,8 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     } closer{readPipe, writePipe, child};
 
     const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
-    if (!child.launch(platform::toAnsi(mCommandLine), dir, writePipe))
-        throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
+    mLaunchFailure = child.launch(platform::toAnsi(mCommandLine), dir, writePipe);
+    if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
     mProcessID = child.id();
 
     std::array<char, kBufferSize> buffer{};

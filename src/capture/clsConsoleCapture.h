@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/process.h"
 
 namespace morvel {
 
@@ -35,6 +37,10 @@ public:
     // The running child's process id, from its launch to the run's end; 0
     // otherwise.
     std::int32_t ProcessID() const { return mProcessID; }
+    // Why the most recent run could not start its program, as the system
+    // gives it; empty when it started, and before the first run. The error
+    // 0x80040192 keeps its fixed text: this is what its owner shows the user.
+    const std::optional<platform::LaunchFailure>& LastLaunchFailure() const { return mLaunchFailure; }
 
     // Runs cmdLine (program, then arguments) in startDir (the program's
     // current folder when empty) and returns once the run is over: the
@@ -58,6 +64,7 @@ private:
     bool mRunning = false;
     std::u16string mCommandLine;
     std::int32_t mProcessID = 0;
+    std::optional<platform::LaunchFailure> mLaunchFailure;
     ReadProcessHandler readProcess_;
 };
 

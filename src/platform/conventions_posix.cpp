@@ -4,5 +4,7 @@ namespace morvel::platform {
 
 LineBreak outputLineBreak() { return LineBreak::Lf; }
 std::u16string packerFileName() { return u"upx"; }
+std::vector<std::u16string> packerSearchNames() { return {u"upx", u"upx-ucl"}; }
+bool isAbsolutePath(std::u16string_view path) { return !path.empty() && path[0] == u'/'; }
 
 }  // namespace morvel::platform

@@ -4,5 +4,13 @@ namespace morvel::platform {
 
 LineBreak outputLineBreak() { return LineBreak::CrLf; }
 std::u16string packerFileName() { return u"upx.exe"; }
+std::vector<std::u16string> packerSearchNames() { return {u"upx.exe"}; }
+
+bool isAbsolutePath(std::u16string_view path) {
+    auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+    return path.size() >= 3 && path[1] == u':' && separator(path[2]) &&
+           ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+}
 
 }  // namespace morvel::platform

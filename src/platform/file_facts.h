@@ -18,6 +18,11 @@ constexpr std::uint32_t kAttrDirectory = 0x10;
 // Attribute bits of the entry; kAttrDirectory is the only bit set on POSIX.
 std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
 
+// True for an ordinary file that the system would start as a program: on
+// POSIX one with the execute permission for this user, on Windows any
+// ordinary file (the system looks at its content, not at a permission).
+bool isExecutableFile(std::u16string_view path);
+
 // What tells two paths to the same entry apart from two equal entries.
 struct FileIdentity {
     std::uint64_t device = 0;

@@ -107,6 +107,11 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
     return S_ISDIR(st->st_mode) ? kAttrDirectory : 0u;
 }
 
+bool isExecutableFile(std::u16string_view path) {
+    const auto st = statOf(path);
+    return st && S_ISREG(st->st_mode) && ::access(osPath(path).c_str(), X_OK) == 0;
+}
+
 std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
     const auto st = statOf(path);
     if (!st) return std::nullopt;

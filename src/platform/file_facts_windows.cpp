@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/windows_error_text.h"
 
 namespace morvel::platform {
 namespace {
@@ -20,18 +21,6 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> factsOf(std::u16string_view path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (bytes.empty() || !GetFileAttributesExA(bytes.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return data;
-}
-
-std::string systemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
 }
 
 CopyFailure failure(DWORD code, const std::string& what) {
@@ -73,6 +62,11 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
     const auto data = factsOf(path);
     if (!data) return std::nullopt;
     return static_cast<std::uint32_t>(data->dwFileAttributes);
+}
+
+bool isExecutableFile(std::u16string_view path) {
+    const auto data = factsOf(path);
+    return data && (data->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 std::optional<FileIdentity> fileIdentity(std::u16string_view path) {

@@ -2,6 +2,7 @@
 // Child processes for the console capture.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/event_pump.h"
@@ -11,6 +12,12 @@ namespace morvel::platform {
 
 // Status of a child that has not ended yet (Windows' STILL_ACTIVE).
 inline constexpr std::uint32_t kStillActive = 259;
+
+// Why a child could not be started.
+struct LaunchFailure {
+    int systemCode = 0;          // errno on POSIX, GetLastError() on Windows
+    std::u16string description;  // the system's text for it
+};
 
 // A started child, owned: its handles are released exactly once, by close()
 // or on destruction. Move-only.
@@ -22,14 +29,18 @@ public:
     ChildProcess& operator=(ChildProcess&&) noexcept;
 
     // Starts commandLine (ANSI bytes: the program, then its arguments; on
-    // POSIX split by the Windows command-line rules, a program name without
-    // "/" looked up in PATH) with standard output and standard error on
-    // output, no standard input, no window, the program's environment, and
-    // startDir (ANSI bytes) as its working folder unless it is empty. The
-    // child gets no other handle or descriptor of the program. Returns false,
-    // synchronously, when the program cannot be started (missing, not
-    // executable, a directory, a bad start folder).
-    bool launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output);
+    // POSIX split by the Windows command-line rules) with standard output
+    // and standard error on output, no standard input, no window, the
+    // program's environment, and startDir (ANSI bytes) as its working folder
+    // unless it is empty. The program is exactly the file the command line
+    // names, a relative name taken from the program's current folder: no
+    // search path is consulted, so the file a caller checked is the file
+    // that runs. The child gets no other handle or descriptor of the
+    // program. Returns, synchronously, why the program could not be started
+    // (missing, not executable, a directory, a bad start folder), or nothing
+    // once it runs.
+    std::optional<LaunchFailure> launch(const std::string& commandLine, const std::string& startDir,
+                                        const PipeEnd& output);
 
     bool isOpen() const;
     std::int32_t id() const;  // 0 when no child is held

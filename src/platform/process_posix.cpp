@@ -1,14 +1,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
 
@@ -45,6 +49,32 @@ int openPidFd(pid_t pid) {
     (void)pid;
     return -1;
 #endif
+}
+
+LaunchFailure failure(int code, const std::string& note = {}) {
+    return {code, fromAnsi(std::string(std::strerror(code)) + note)};
+}
+
+// The kernel's answer to a failed exec, made to say what the user has to
+// mend where it would mislead: a folder is refused as "Permission denied",
+// and a script or program whose interpreter is missing as "No such file or
+// directory", although the file itself is there.
+LaunchFailure execFailure(int code, const std::string& program) {
+    struct stat st{};
+    const bool exists = ::stat(program.c_str(), &st) == 0;
+    if (code == EACCES && exists && S_ISDIR(st.st_mode)) return failure(EISDIR);
+    if (code == ENOENT && exists) {
+        std::string first;
+        std::getline(std::ifstream(program, std::ios::binary), first);
+        if (first.rfind("#!", 0) == 0) {
+            const std::size_t from = first.find_first_not_of(" \t", 2);
+            const std::size_t to = first.find_first_of(" \t\r", from);
+            const std::string interpreter = from == std::string::npos ? std::string() : first.substr(from, to - from);
+            return failure(code, " (the file's interpreter " + interpreter + " is missing)");
+        }
+        return failure(code, " (the file's program loader is missing)");
+    }
+    return failure(code);
 }
 
 std::uint32_t statusFromWait(int status) {
@@ -90,10 +120,28 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     return *this;
 }
 
-bool ChildProcess::launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output) {
+std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine, const std::string& startDir,
+                                                  const PipeEnd& output) {
     close();
     std::vector<std::string> args = splitCommandLine(commandLine);
-    if (args.empty() || args[0].empty() || !output.isOpen()) return false;
+    if (args.empty() || args[0].empty()) return failure(ENOENT, " (the command line names no program)");
+    if (!output.isOpen()) return failure(EBADF);
+    if (!startDir.empty()) {
+        struct stat st{};
+        if (::stat(startDir.c_str(), &st) != 0) return failure(errno, " (the start folder " + startDir + ")");
+        if (!S_ISDIR(st.st_mode)) return failure(ENOTDIR, " (the start folder " + startDir + ")");
+    }
+    // The child enters its start folder before the exec: a relative program
+    // name must still mean the file beside us that the caller checked.
+    std::string program = args[0];
+    if (program[0] != '/' && !startDir.empty()) {
+        std::vector<char> cwd(4096);
+        while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+            if (errno != ERANGE) return failure(errno, " (the current folder)");
+            cwd.resize(cwd.size() * 2);
+        }
+        program = std::string(cwd.data()) + "/" + program;
+    }
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
@@ -118,14 +166,17 @@ bool ChildProcess::launch(const std::string& commandLine, const std::string& sta
     posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     // glibc reports a failed exec (missing, not executable, a directory) or
-    // chdir from posix_spawnp itself, so the launch fails synchronously.
+    // chdir from posix_spawn itself, so the launch fails synchronously. Not
+    // posix_spawnp: a name without "/" would be looked up in PATH and run
+    // some other file than the one checked.
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], &s.actions, &s.attr, argv.data(), environ) != 0) return false;
+    if (const int rc = ::posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), environ); rc != 0)
+        return execFailure(rc, program);
 
     state_ = std::make_unique<State>();
     state_->pid = pid;
     state_->pidFd = openPidFd(pid);
-    return true;
+    return std::nullopt;
 }
 
 bool ChildProcess::isOpen() const { return state_ != nullptr; }

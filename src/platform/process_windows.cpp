@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/windows_error_text.h"
 #include "platform/windows_handle.h"
 
 namespace morvel::platform {
@@ -58,6 +61,13 @@ private:
     bool ok_ = false;
 };
 
+LaunchFailure failure(DWORD code, const std::string& program) {
+    std::string text = systemMessage(code);
+    // Some of the system's texts hold a place for the file's name.
+    if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
+    return {static_cast<int>(code), fromAnsi(text)};
+}
+
 }  // namespace
 
 struct ChildProcess::State {
@@ -75,17 +85,25 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     return *this;
 }
 
-bool ChildProcess::launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output) {
+std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine, const std::string& startDir,
+                                                  const PipeEnd& output) {
     close();
-    // The system splits the command line itself; a blank one names no
-    // program.
-    if (commandLine.find_first_not_of(" \t") == std::string::npos || !output.isOpen()) return false;
-    if (commandLine.find('\0') != std::string::npos || startDir.find('\0') != std::string::npos) return false;
+    if (commandLine.find('\0') != std::string::npos || startDir.find('\0') != std::string::npos)
+        return failure(ERROR_INVALID_NAME, {});
+    // Named as the application, the program is exactly that file: without
+    // it the system would try the program's own folder, the current folder,
+    // the system folders and PATH, and add ".exe", and so might run another
+    // file than the one checked.
+    const std::vector<std::string> args = splitCommandLine(commandLine);
+    if (args.empty() || args[0].empty()) return failure(ERROR_FILE_NOT_FOUND, {});
+    const std::string& program = args[0];
+    if (!output.isOpen()) return failure(ERROR_INVALID_HANDLE, program);
 
     HANDLE out = toHandle(output.native());
     const InheritableFor inheritable(out);
+    if (!inheritable.ok()) return failure(GetLastError(), program);
     HandleList handles(&out);
-    if (!inheritable.ok() || !handles.ok()) return false;
+    if (!handles.ok()) return failure(GetLastError(), program);
 
     STARTUPINFOEXA startup{};
     startup.StartupInfo.cb = sizeof startup;
@@ -100,13 +118,13 @@ bool ChildProcess::launch(const std::string& commandLine, const std::string& sta
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
                         startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
-        return false;
+        return failure(GetLastError(), program);
     }
     state_ = std::make_unique<State>();
     state_->info = info;
-    return true;
+    return std::nullopt;
 }
 
 bool ChildProcess::isOpen() const { return state_ != nullptr; }

@@ -271,7 +271,11 @@ private slots:
         QVERIFY(boxes_[0].text.contains("-2147221102"));
         QVERIFY(boxes_[0].text.contains("An error occured while launching the process"));
         const auto lines = logLines(log());
-        QCOMPARE(lines.size(), std::size_t(3));  // start line, its empty line, the error
+        // The start line, its empty line, the packer and the system's reason, the error.
+        QCOMPARE(lines.size(), std::size_t(4));
+        QCOMPARE(lines.at(2).text, "Cannot start the packer " + QString::fromStdString(notProgram.string()) +
+                                       ": Permission denied");
+        QCOMPARE(lines.at(2).colour, clrRed);
         QCOMPARE(lines.back().colour, clrRed);
     }
 

@@ -218,20 +218,25 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");  // part of the message box's text
         QTest::addColumn<bool>("logged");      // the message also in the log, in red
-        QTest::newRow("not executable") << "plain" << "An error occured while launching the process" << true;
+        QTest::addColumn<QString>("reason");   // the system's reason, in the log before it
+        QTest::newRow("not executable") << "plain" << "An error occured while launching the process" << true
+                                        << "Permission denied";
         QTest::newRow("executable but not a program")
-            << "garbage" << "An error occured while launching the process" << true;
+            << "garbage" << "An error occured while launching the process" << true << "Exec format error";
         QTest::newRow("script without its interpreter")
-            << "script" << "An error occured while launching the process" << true;
+            << "script" << "An error occured while launching the process" << true
+            << "No such file or directory (the file's interpreter /no/such/interpreter is missing)";
         QTest::newRow("a directory") << "folder" << "Cannot find the uxp.exe - cannot continue with compression."
-                                     << false;
+                                     << false << "";
         QTest::newRow("a dangling link") << "dangling"
-                                         << "Cannot find the uxp.exe - cannot continue with compression." << false;
+                                         << "Cannot find the uxp.exe - cannot continue with compression." << false
+                                         << "";
     }
     void packerThatCannotRun() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QFETCH(bool, logged);
+        QFETCH(QString, reason);
         const fs::path packer = dir() / "upx";
         if (kind == "plain") {
             writeFile(packer, "not a program\n");
@@ -258,8 +263,12 @@ private slots:
                  qPrintable(QString::fromStdU16String(doubles_.messages[0].text)));
         const auto lines = logLines(log());
         if (logged) {
-            // The start line and its empty line, then the error; no further row.
-            QCOMPARE(lines.size(), before + 3);
+            // The start line and its empty line, the packer and the system's
+            // reason, then the error; no further row.
+            QCOMPARE(lines.size(), before + 4);
+            QCOMPARE(lines.at(lines.size() - 2).text,
+                     "Cannot start the packer " + QString::fromStdString(packer.string()) + ": " + reason);
+            QCOMPARE(lines.at(lines.size() - 2).colour, clrRed);
             QCOMPARE(lines.back().text, QString::fromStdU16String(doubles_.messages[0].text));
             QCOMPARE(lines.back().colour, clrRed);
         } else {
