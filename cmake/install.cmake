@@ -38,6 +38,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/morvel.svg DESTINATION share/icons
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/morvel
   COMPONENT user)
 
+# The software centres' description, with the screenshot from docs/. AppStream
+# takes a screenshot only as a web address: the docs/ folder as published at
+# the project's home.
+set(MORVEL_HOMEPAGE "https://morvel.example.org" CACHE STRING "The project's home page; its docs/ folder holds the screenshot")
+set(MORVEL_APPSTREAM_ID org.morvel.Morvel)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/morvel.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/${MORVEL_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${MORVEL_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT user)
+
 # The rest depends on the prefix, which is known only at install time: the
 # scripts below run then, with these values.
 install(CODE "

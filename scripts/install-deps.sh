@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils xdotool imagemagick
   fonts-dejavu-core
-  desktop-file-utils libx11-dev libglib2.0-bin
+  desktop-file-utils appstream libx11-dev libglib2.0-bin
   clang libclang-rt-14-dev
 )
 

@@ -119,6 +119,26 @@ expect_valid_entry() {
     grep -qx 'Icon=morvel' "$entry" || fail "no Icon=morvel in $entry"
     grep -qx 'Terminal=false' "$entry" || fail "no Terminal=false in $entry"
     grep -qxF "X-Morvel-Version=$version" "$entry" || fail "no X-Morvel-Version=$version in $entry"
+    # "Open with Morvel" hands over every chosen file, for the kinds of file
+    # the packer takes: ELF programs and libraries, PE programs and DLLs.
+    grep -q '^Exec=.* %F$' "$entry" || fail "Exec does not take files (%F): $(grep ^Exec "$entry")"
+    local type
+    for type in application/x-executable application/x-sharedlib application/x-ms-dos-executable \
+        application/vnd.microsoft.portable-executable; do
+        grep -q "^MimeType=\(.*;\)\?$type;" "$entry" || fail "MimeType lacks $type: $(grep ^MimeType "$entry")"
+    done
+}
+
+# The AppStream description of the install: valid, and naming the desktop
+# entry and a screenshot.
+expect_valid_metainfo() {
+    local file=$1 out
+    command -v appstreamcli >/dev/null || { echo "appstreamcli (appstream) is not installed"; exit 77; }
+    [ -f "$file" ] || fail "no $file"
+    out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli validate: $out"
+    grep -qF '<launchable type="desktop-id">morvel.desktop</launchable>' "$file" || fail "$file names no morvel.desktop"
+    grep -q '<image>https://.*/window-after-run.png</image>' "$file" || fail "$file has no screenshot"
+    grep -qF "<release version=\"$version\"" "$file" || fail "$file does not name release $version"
 }
 
 # Runs `cmake --install` with the given extra arguments; the output is in
@@ -159,7 +179,8 @@ per-user)
     [ -s "$prefix/share/icons/hicolor/scalable/apps/morvel.svg" ] || fail "no scalable theme icon"
     entry=$prefix/share/applications/morvel.desktop
     expect_valid_entry "$entry"
-    grep -qxF "Exec=$folder/morvel" "$entry" || fail "Exec does not name $folder/morvel: $(grep ^Exec "$entry")"
+    grep -qxF "Exec=$folder/morvel %F" "$entry" || fail "Exec does not name $folder/morvel: $(grep ^Exec "$entry")"
+    expect_valid_metainfo "$prefix/share/metainfo/org.morvel.Morvel.metainfo.xml"
     # The portable layout (program at the top) and the stand-in packer stay
     # out of this install.
     [ "$(ls "$prefix")" = "$(printf 'bin\nlib\nshare')" ] || fail "unexpected entries in $prefix: $(ls "$prefix")"
@@ -252,7 +273,7 @@ warning)
     staged=$tmp/stage/usr
     [ -x "$staged/lib/morvel/morvel" ] || fail "nothing staged in $staged"
     [ "$(readlink "$staged/bin/morvel")" = ../lib/morvel/morvel ] || fail "staged link: $(readlink "$staged/bin/morvel")"
-    grep -qxF "Exec=/usr/lib/morvel/morvel" "$staged/share/applications/morvel.desktop" ||
+    grep -qxF "Exec=/usr/lib/morvel/morvel %F" "$staged/share/applications/morvel.desktop" ||
         fail "staged Exec: $(grep ^Exec "$staged/share/applications/morvel.desktop")"
     ;;
 
