@@ -47,8 +47,10 @@ struct FailureCase {
 const char* const kProgram = "upx.exe";
 const FailureCase kFailures[] = {
     {"missing file", nullptr, false, ERROR_FILE_NOT_FOUND, ""},
+    // Windows refuses it as "access denied", Wine as "invalid handle".
     {"a folder", "DIR", false, 0, ""},
-    {"a data file", "not a program\r\n", false, 0, ""},
+    // The system's text names the file.
+    {"a data file", "not a program\r\n", false, ERROR_BAD_EXE_FORMAT, "upx.exe"},
 };
 #else
 const char* const kProgram = "upx";
