@@ -64,12 +64,20 @@ LaunchFailure execFailure(int code, const std::string& program) {
     const bool exists = ::stat(program.c_str(), &st) == 0;
     if (code == EACCES && exists && S_ISDIR(st.st_mode)) return failure(EISDIR);
     if (code == ENOENT && exists) {
-        std::string first;
-        std::getline(std::ifstream(program, std::ios::binary), first);
+        // The "#!" line, as far as the kernel reads it.
+        std::string first(256, '\0');
+        std::ifstream in(program, std::ios::binary);
+        in.read(first.data(), static_cast<std::streamsize>(first.size()));
+        first.resize(static_cast<std::size_t>(in.gcount()));
+        first = first.substr(0, first.find('\n'));
         if (first.rfind("#!", 0) == 0) {
             const std::size_t from = first.find_first_not_of(" \t", 2);
             const std::size_t to = first.find_first_of(" \t\r", from);
             const std::string interpreter = from == std::string::npos ? std::string() : first.substr(from, to - from);
+            // The kernel takes a carriage return as part of the name.
+            if (to != std::string::npos && first[to] == '\r')
+                return failure(code, " (the file's first line ends in a carriage return, which is taken as part of"
+                                     " its interpreter's name " + interpreter + ")");
             return failure(code, " (the file's interpreter " + interpreter + " is missing)");
         }
         return failure(code, " (the file's program loader is missing)");

@@ -60,7 +60,8 @@ const FailureCase kFailures[] = {
     {"a data file with the execute bit", "just data\n\1\2\3", true, ENOEXEC, "Exec format error"},
     {"missing file", nullptr, false, ENOENT, "No such file or directory"},
     {"a script whose interpreter is missing", "#!/no/such/interpreter -x\necho hi\n", true, ENOENT,
-     "/no/such/interpreter"},
+     "interpreter /no/such/interpreter is missing"},
+    {"a script with Windows line ends", "#!/bin/sh\r\necho hi\r\n", true, ENOENT, "carriage return"},
 };
 #endif
 
