@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kTempMark[] = ".tmp-";
 constexpr std::size_t kTempRandomLength = 6;
+constexpr DWORD kDirectoryNotSupported = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED, missing from mingw's headers
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -208,7 +209,11 @@ ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, 
     // A file the user made read-only stays as it is, although the move
     // would replace it; writing to it would be refused so.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return failure(ERROR_ACCESS_DENIED);
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return failure(ERROR_DIRECTORY_NOT_SUPPORTED);
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // Wine has no text for this code; Windows' own words stand in.
+        const std::string known = systemMessage(kDirectoryNotSupported);
+        return {false, known.starts_with("error ") ? "An operation is not supported on a directory." : known};
+    }
 
     removeLeftovers(folder, name);
     Copy copy(folder, name);
