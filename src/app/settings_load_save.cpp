@@ -165,8 +165,9 @@ void frmUPXGUI::saveSettings() {
 
     const std::u16string file = modINIHandling::SettingsPath();
     if (const std::optional<std::u16string> reason = modINIHandling::WriteINIValues(values)) {
-        c_.messageBox.show(u"The settings could not be saved to " + file + u": " + *reason +
-                               u". The changes made since the start are lost.",
+        const std::u16string stop = reason->ends_with(u'.') ? u"" : u".";
+        c_.messageBox.show(u"The settings could not be saved to " + file + u": " + *reason + stop +
+                               u" The changes made since the start are lost.",
                            u"Morvel", controls::kMbCritical);
     } else if (!unfit.empty()) {
         c_.messageBox.show(u"Not saved to " + file + u", since it holds a line break or a NUL character: " + unfit +

@@ -30,7 +30,8 @@ std::string withBreaks(std::string text, const std::string& lineBreak) {
     return out;
 }
 
-// The system's writer on Windows writes every line anew, with CR LF.
+// The system's writer on Windows writes every line anew, with CR LF, once a
+// value changes; a file whose values all stay is left alone.
 std::string asTheSystemWrites(const std::string& text) {
 #ifdef _WIN32
     return withBreaks([&] {
@@ -70,8 +71,8 @@ protected:
     }
 };
 
-// Every file of the table comes back from a start and a close unchanged (as
-// the system writes it on Windows), with the operation it holds chosen.
+// Every file of the table comes back from a start and a close unchanged,
+// with the operation it holds chosen.
 TEST_F(SettingsRoundTrip, UnchangedFileStaysByteForByte) {
     for (const bool marked : {false, true}) {
         for (const std::string lineBreak : {"\r\n", "\n"}) {
@@ -89,7 +90,7 @@ TEST_F(SettingsRoundTrip, UnchangedFileStaysByteForByte) {
                 EXPECT_EQ(w.txtUPXSource.value, u"/opt/upx/upx");
                 EXPECT_TRUE(w.rtbLog.all.ends_with(u"-------------------------------------------------\n\n"))
                     << "a value was refused";
-                EXPECT_EQ(bytesOf(settingsFile()), asTheSystemWrites(text));
+                EXPECT_EQ(bytesOf(settingsFile()), text);
             }
         }
     }
@@ -114,8 +115,8 @@ TEST_F(SettingsRoundTrip, ChosenOperationChangesOnlyItsLines) {
                         w.frm.Form_Unload();
                         ASSERT_TRUE(w.messageBox.shown.empty());
                     }
-                    EXPECT_EQ(bytesOf(settingsFile()),
-                              asTheSystemWrites(prefix + withBreaks(fileText(to.compression, to.name), lineBreak)));
+                    const std::string after = prefix + withBreaks(fileText(to.compression, to.name), lineBreak);
+                    EXPECT_EQ(bytesOf(settingsFile()), &from == &to ? after : asTheSystemWrites(after));
                     testing::FakeWindow next;
                     next.frm.Form_Load();
                     EXPECT_TRUE((next.*to.button).value());

@@ -17,6 +17,16 @@ namespace {
 
 using platform::toAnsi;
 
+// The system's own words for an error code, as the save reports them.
+std::string systemText(DWORD code) {
+    char text[512] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                   sizeof text, nullptr);
+    std::string s(text, n);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
 constexpr char kBefore[] = "[General]\r\nPath=C:\\old\\upx.exe\r\nBackups=0\r\n";
 
 // What stands at path: the file's bytes, or a word for a folder.
@@ -29,7 +39,7 @@ TEST_F(IniFile, FailedSaveIsToldAndChangesNothing) {
     struct Case {
         const char* name;
         std::function<std::string(const testing::ScratchFolder&)> programFolder;  // arranges it, too
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"read-only Settings.ini",
@@ -38,7 +48,7 @@ TEST_F(IniFile, FailedSaveIsToldAndChangesNothing) {
              SetFileAttributesA((f / "Settings.ini").c_str(), FILE_ATTRIBUTE_READONLY);
              return f.root();
          },
-         "Access denied"},
+         systemText(ERROR_ACCESS_DENIED)},
         {"a folder named Settings.ini",
          [](const testing::ScratchFolder& f) {
              f.folder("Settings.ini");
@@ -49,7 +59,7 @@ TEST_F(IniFile, FailedSaveIsToldAndChangesNothing) {
         // cannot be taken away here: a program folder that has gone stands
         // in for one that cannot be written.
         {"program folder that cannot be written in",
-         [](const testing::ScratchFolder& f) { return f / "gone"; }, "The system cannot find the path specified"},
+         [](const testing::ScratchFolder& f) { return f / "gone"; }, systemText(ERROR_PATH_NOT_FOUND)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
