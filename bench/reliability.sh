@@ -104,7 +104,7 @@ commit=$(git describe --always --dirty 2>/dev/null || echo "unknown")
   echo "| Response to a click while the packer hangs: median / max | $(fig response_hang_ms_median "$out/response") ms / $(fig response_hang_ms_max "$out/response") ms | < 20 ms |"
   echo "| Response to a click while the packer floods $(fig flood_mb "$out/response") MB: median / 99th percentile / max | $(fig response_flood_ms_median "$out/response") ms / $(fig response_flood_ms_p99 "$out/response") ms / $(fig response_flood_ms_max "$out/response") ms | < 20 ms |"
   echo "| The $(fig flood_mb "$out/response") MB flood: time, memory growth (the log shows its first MiB of characters) | $(fig flood_seconds "$out/response") s, $(fig flood_rss_mb "$out/response") MB | ends, bounded |"
-  echo "| Whole closes killed (kill -9) at random moments: every key old or new, file whole, program starts | $(fig save_kills_survived "$out/kills") of $(fig save_kills "$out/kills") survived ($(fig save_kills_mixed "$out/kills") left old and new keys mixed) | all |"
+  echo "| Whole closes killed (kill -9) at random moments: the file holds the old save or the new one whole, never a mix of their keys; program starts | $(fig save_kills_survived "$out/kills") of $(fig save_kills "$out/kills") survived, $(fig save_kills_mixed "$out/kills") left old and new keys mixed | all, 0 mixed |"
   echo "| Single profile writes killed at random moments: file old or new, whole | ${profile_kills:-?} of ${profile_kills:-?} survived | all |"
   echo "| Settings.ini as a named pipe, a device, a folder, a link loop, garbage, cut short: starts, reads return, close keeps it | $kinds | all |"
   echo "| Packer runs in one capture object: descriptors leaked, zombies, resident memory growth | $(fig capture_soak_runs "$out/capture_soak") runs: $(fig capture_soak_fd_leak "$out/capture_soak"), $(fig capture_soak_zombies "$out/capture_soak"), $(fig capture_soak_rss_kb "$out/capture_soak") KB | 0, 0, flat |"
@@ -134,6 +134,10 @@ commit=$(git describe --always --dirty 2>/dev/null || echo "unknown")
 - Settings.ini as a named pipe made the start (and the close) wait forever;
   as a link to /dev/zero the start read until the memory ran out. Only an
   ordinary file is read now, and nothing waits on opening it.
+- A close wrote its keys one by one, each in a replacement of the file of
+  its own, so a close killed in mid-save left some keys of the old save and
+  some of the new (853 of 1,000 killed closes). The close now writes every
+  key in one replacement of the file: 0 of 1,000 left a mix.
 - A value with blanks at its ends or a pair of quotes around it (a packer
   path " /opt/upx") was saved as it was but read back changed. Such values
   are saved in one more pair of quotes now and read back as they were.

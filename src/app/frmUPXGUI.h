@@ -76,6 +76,8 @@ private:
     void batchRun();
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void loadSettings();
+    void loadOperation();
+    // Tells the user, in a message box, when the settings cannot be saved.
     void saveSettings();
     bool loadWhole(const std::u16string& key, const std::u16string& def,
                    const std::function<void(std::int16_t)>& apply);

@@ -41,8 +41,9 @@ void frmUPXGUI::Console_ReadProcess(std::u16string& readData) {
         shown = shown.substr(0, static_cast<std::size_t>(room));
     }
     outputShown_ += static_cast<std::int64_t>(shown.size());
-    const std::vector<std::u16string> lines = splitOutputLines(shown, platform::outputLineBreak());
+    std::vector<std::u16string> lines = splitOutputLines(shown, platform::outputLineBreak());
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        replaceInvalidText(lines[k]);
         // A line the log cannot take is lost alone; the others still show.
         try {
             AddLog(lines[k], outputLineColour(k, lines[k]));

@@ -28,4 +28,15 @@ std::uint32_t outputLineColour(std::size_t k, std::u16string_view line) {
     return clrWhite;
 }
 
+void replaceInvalidText(std::u16string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF) {
+            ++i;  // a pair: one character
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            line[i] = 0xFFFD;
+        }
+    }
+}
+
 }  // namespace morvel

@@ -16,6 +16,12 @@ namespace morvel {
 // lines.
 std::vector<std::u16string> splitOutputLines(std::u16string_view chunk, platform::LineBreak lineBreak);
 
+// line with every lone surrogate replaced by U+FFFD. A byte of packer
+// output that is not valid in the code page comes out of the decoding as
+// one (so that bytes decoded and encoded again stay themselves); the log
+// only shows the text, and shows such a byte as the replacement character.
+void replaceInvalidText(std::u16string& line);
+
 // The colour of the line at position k of its chunk: the first four lines
 // green, then white, but a seventh line that starts with "upx" red.
 std::uint32_t outputLineColour(std::size_t k, std::u16string_view line);

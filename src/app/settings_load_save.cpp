@@ -1,14 +1,20 @@
 // The window's options and packer path, restored at start and saved at close.
 #include "app/frmUPXGUI.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "platform/conventions.h"
+#include "platform/portable_path.h"
 #include "platform/program_folder.h"
 #include "settings/modINIHandling.h"
 #include "settings/value_forms.h"
 
 namespace morvel {
 
+using modINIHandling::IniValue;
 using modINIHandling::ReadINI;
-using modINIHandling::WriteINI;
 
 namespace {
 
@@ -21,7 +27,24 @@ std::u16string defaultPackerPath() {
     return platform::programFolder() + platform::pathSeparator() + platform::packerFileName();
 }
 
-std::u16string withoutFirstCharacter(const std::u16string& s) { return s.empty() ? s : s.substr(1); }
+// The names of the four operations in the settings file, in the order of
+// the option buttons.
+constexpr std::u16string_view kOperations[] = {u"Compress", u"Decompress", u"Test", u"List"};
+
+char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// The index in kOperations of the name, in any letter case; -1 for anything
+// else.
+int operationIndex(std::u16string_view name) {
+    for (int i = 0; i < 4; ++i) {
+        const std::u16string_view known = kOperations[i];
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(),
+                       [](char16_t a, char16_t b) { return asciiLower(a) == asciiLower(b); }))
+            return i;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -53,9 +76,11 @@ void frmUPXGUI::loadSettings() {
         portable = 0;
 
     if (portable != 0) {
+        const std::u16string folder = platform::programFolder();
         const std::u16string drive = ReadINI(u"Portable " + ComputerName(), u"PortableDrive", platform::defaultDrive());
-        const std::u16string rest = ReadINI(u"Portable", u"PortablePath", withoutFirstCharacter(defaultPackerPath()));
-        c_.txtUPXSource.setText(drive + rest);
+        const std::u16string rest =
+            ReadINI(u"Portable", u"PortablePath", platform::portableRest(defaultPackerPath(), folder));
+        c_.txtUPXSource.setText(platform::portablePath(drive, rest, folder));
     } else {
         c_.txtUPXSource.setText(ReadINI(u"General", u"Path", defaultPackerPath()));
     }
@@ -63,14 +88,7 @@ void frmUPXGUI::loadSettings() {
     loadWhole(u"Subfolders", u"0", [&](std::int16_t v) { c_.chkSubfolders.setValue(v); });
     loadWhole(u"Backups", u"0", [&](std::int16_t v) { c_.chkBackups.setValue(v); });
 
-    const std::u16string compression = ReadINI(u"General", u"Compression", u"True");
-    if (const auto on = settings::truthValue(compression)) {
-        if (!*on) c_.optDecompress.setValue(true);
-    } else {
-        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
-                               u", section [General], key Compression: \"" + compression +
-                               u"\" - the option keeps its default");
-    }
+    loadOperation();
 
     loadWhole(u"CompressionLevel", u"0", [&](std::int16_t v) { c_.cboCompression.setListIndex(v); });
     loadWhole(u"SilenceLevel", u"0", [&](std::int16_t v) { c_.cboSilence.setListIndex(v); });
@@ -82,23 +100,80 @@ void frmUPXGUI::loadSettings() {
     badSettings_.clear();
 }
 
+// "Compression" is what every copy of the program reads, and alone it tells
+// only compress from not; "Operation" keeps which of the four it was. It is
+// taken only when it agrees with "Compression": a copy that knows only
+// "Compression" may have saved after it and left it stale.
+void frmUPXGUI::loadOperation() {
+    const std::u16string compression = ReadINI(u"General", u"Compression", u"True");
+    const std::optional<bool> compress = settings::truthValue(compression);
+    if (!compress) {
+        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
+                               u", section [General], key Compression: \"" + compression +
+                               u"\" - the option keeps its default");
+    }
+    const std::u16string operation = ReadINI(u"General", u"Operation", u"");
+    const int index = operationIndex(operation);
+    if (index < 0 && !operation.empty()) {
+        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
+                               u", section [General], key Operation: \"" + operation +
+                               u"\" - the operation follows Compression");
+    }
+    controls::OptionButton* const buttons[] = {&c_.optCompress, &c_.optDecompress, &c_.optTest, &c_.optList};
+    if (index >= 0 && (!compress || *compress == (index == 0))) {
+        buttons[index]->setValue(true);
+    } else if (compress && !*compress) {
+        c_.optDecompress.setValue(true);
+    }
+}
+
 void frmUPXGUI::saveSettings() {
     const std::u16string path = c_.txtUPXSource.text();
-    const std::u16string drive = platform::programFolder().substr(0, 1);
-
-    WriteINI(u"General", u"Path", path);
-    WriteINI(u"General", u"Subfolders", decimal(c_.chkSubfolders.value()));
-    WriteINI(u"General", u"Portable", decimal(c_.chkPortable.value()));
+    const std::u16string folder = platform::programFolder();
+    const std::u16string drive = folder.substr(0, 1);
+    // One write of the whole file, in the order of the keys below, so that
+    // a close cut short leaves the old settings or the new, never a mix.
+    std::vector<IniValue> values;
+    values.push_back({u"General", u"Path", path});
+    values.push_back({u"General", u"Subfolders", decimal(c_.chkSubfolders.value())});
+    values.push_back({u"General", u"Portable", decimal(c_.chkPortable.value())});
     if (c_.chkPortable.value() == 1) {
-        WriteINI(u"Portable", u"PortablePath", withoutFirstCharacter(path));
-        WriteINI(u"Portable " + ComputerName(), u"PortableDrive", drive);
+        values.push_back({u"Portable", u"PortablePath", platform::portableRest(path, folder)});
+        values.push_back({u"Portable " + ComputerName(), u"PortableDrive", drive});
     } else {
-        WriteINI(u"General", u"PortablePath", path);
+        values.push_back({u"General", u"PortablePath", path});
     }
-    WriteINI(u"General", u"Backups", decimal(c_.chkBackups.value()));
-    WriteINI(u"General", u"CompressionLevel", decimal(c_.cboCompression.listIndex()));
-    WriteINI(u"General", u"Compression", c_.optCompress.value() ? u"True" : u"False");
-    WriteINI(u"General", u"SilenceLevel", decimal(c_.cboSilence.listIndex()));
+    values.push_back({u"General", u"Backups", decimal(c_.chkBackups.value())});
+    values.push_back({u"General", u"CompressionLevel", decimal(c_.cboCompression.listIndex())});
+    values.push_back({u"General", u"Compression", c_.optCompress.value() ? u"True" : u"False"});
+    const std::u16string_view operation = c_.optCompress.value() ? kOperations[0]
+                                          : c_.optTest.value()   ? kOperations[2]
+                                          : c_.optList.value()   ? kOperations[3]
+                                                                 : kOperations[1];
+    values.push_back({u"General", u"Operation", std::u16string(operation)});
+    values.push_back({u"General", u"SilenceLevel", decimal(c_.cboSilence.listIndex())});
+
+    // A line break or NUL would break the file's lines (such a packer path
+    // can come from a file name, or from a NUL in the file). Such a value is
+    // left as the file has it, and the rest is saved.
+    std::u16string unfit;
+    std::erase_if(values, [&](const IniValue& v) {
+        if (v.value.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos) return false;
+        unfit += (unfit.empty() ? u"" : u", ") + v.key;
+        return true;
+    });
+
+    const std::u16string file = modINIHandling::SettingsPath();
+    if (const std::optional<std::u16string> reason = modINIHandling::WriteINIValues(values)) {
+        const std::u16string stop = reason->ends_with(u'.') ? u"" : u".";
+        c_.messageBox.show(u"The settings could not be saved to " + file + u": " + *reason + stop +
+                               u" The changes made since the start are lost.",
+                           u"Morvel", controls::kMbCritical);
+    } else if (!unfit.empty()) {
+        c_.messageBox.show(u"Not saved to " + file + u", since it holds a line break or a NUL character: " + unfit +
+                               u". The other settings are saved.",
+                           u"Morvel", controls::kMbCritical);
+    }
 }
 
 }  // namespace morvel

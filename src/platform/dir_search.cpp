@@ -24,11 +24,14 @@ State& theSearch() {
     return state;
 }
 
+// To upper case, as the Windows file system compares names: "_" and "[",
+// which lie between the capitals and the small letters, come after "Z".
 unsigned char foldAscii(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b - 'A' + 'a') : b;
+    return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
-// Case-insensitive for ASCII letters, ties broken by bytes.
+// Case-insensitive for ASCII letters (folded to upper case), ties broken by
+// bytes.
 bool reportedBefore(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {

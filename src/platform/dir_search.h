@@ -21,8 +21,9 @@
 //   for byte. With them, "*" matches any run of bytes and "?" one byte,
 //   case-sensitively; "*.*" and "*" match every name, dotted or not. An
 //   empty name pattern (a pattern that ends in "/") matches nothing.
-// - Names come in a fixed order whatever the file system: ASCII letters
-//   compared without case, ties broken by bytes.
+// - Names come in a fixed order whatever the file system: bytes compared
+//   with ASCII letters folded to upper case, as the Windows file system
+//   orders them ("Z" before "_b" and "[x"), ties broken by bytes.
 #include <string>
 #include <string_view>
 

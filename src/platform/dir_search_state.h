@@ -12,8 +12,9 @@ struct Entry {
     bool directory;
 };
 
-// Puts entries in the order names are reported in on every platform: ASCII
-// letters compared without case, ties broken by bytes.
+// Puts entries in the order names are reported in on every platform: bytes
+// compared with ASCII letters folded to upper case (the Windows file
+// system's order, so "_b" comes after "Z"), ties broken by bytes.
 void sortForReport(std::vector<Entry>& entries);
 
 // Abandons the search in progress.

@@ -1,10 +1,12 @@
 // Windows profile reads: the system's own GetPrivateProfileStringA, so that
 // the program reads its settings as every other program there reads .ini
 // files. Two mends: a value is read whole however long (the buffer grows
-// until it fits), and a missing key is told apart from an empty value.
+// until it fits), a missing key is told apart from an empty value, and a
+// file that begins with a UTF-8 byte-order mark is read past the mark.
 #include <windows.h>
 
 #include "platform/profile_file.h"
+#include "platform/profile_text.h"
 
 namespace morvel::platform {
 namespace {
@@ -21,6 +23,27 @@ std::string pathForSystem(const std::string& path) {
     return path;
 }
 
+// The whole text of a file that begins with the byte-order mark; nullopt
+// for any other file, or one that cannot be read. The system's reader
+// takes the mark for a part of the first line, which hides the first
+// section, so such a file is read by the same rules without the system.
+std::optional<std::string> markedText(const std::string& file) {
+    const HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ReadFile(h, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+        text.append(buffer, n);
+        if (text.size() >= 3 && !text.starts_with(profile_text::kUtf8Mark)) break;
+    }
+    CloseHandle(h);
+    if (!ok || !text.starts_with(profile_text::kUtf8Mark)) return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::string> readProfileString(std::string_view section, std::string_view key,
@@ -31,6 +54,7 @@ std::optional<std::string> readProfileString(std::string_view section, std::stri
     if (s.find('\0') != std::string::npos || k.find('\0') != std::string::npos || k.empty()) return std::nullopt;
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
     const std::string file = pathForSystem(path);
+    if (const std::optional<std::string> text = markedText(file)) return profile_text::findValue(*text, s, k);
     // The system reports a value cut to the buffer by returning its size
     // less one, so the buffer grows until the value leaves room.
     std::string buffer(1024, '\0');

@@ -150,7 +150,12 @@ bool isCleanName(std::string_view name) {
 
 }  // namespace
 
+std::string_view withoutMark(std::string_view text) {
+    return text.starts_with(kUtf8Mark) ? text.substr(kUtf8Mark.size()) : text;
+}
+
 std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key) {
+    text = withoutMark(text);
     const Location loc = locate(text, section, key);
     if (!loc.keyFound) return std::nullopt;
     return std::string(unquote(trim(text.substr(loc.valueBegin, loc.valueEnd - loc.valueBegin))));
@@ -158,6 +163,9 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
 
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
+    // The mark stays in front of everything, a new first section included.
+    const std::string_view mark = text.substr(0, text.size() - withoutMark(text).size());
+    text.remove_prefix(mark.size());
     const Location loc = locate(text, section, key);
     // In one more pair of quotes, which the reader drops, such a value
     // reads back as it was.
@@ -166,8 +174,8 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
         quoted = "\"" + std::string(value) + "\"";
         value = quoted;
     }
-    std::string out;
-    out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    std::string out(mark);
+    out.reserve(mark.size() + text.size() + section.size() + key.size() + value.size() + 8);
     if (loc.keyFound) {
         out.append(text.substr(0, loc.valueBegin)).append(value).append(text.substr(loc.valueEnd));
         return out;

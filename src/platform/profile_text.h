@@ -7,12 +7,19 @@
 // whose first non-blank byte is ";" is a comment. "[name]" opens a section
 // (the last "]" closes the name). "key=value" holds a value: the first "="
 // splits it, and any ";" after it belongs to the value. Every other line is
-// ignored. Lines before the first section belong to no section.
+// ignored. Lines before the first section belong to no section. A UTF-8
+// byte-order mark at the very start (as Notepad writes one) is not part of
+// the first line: it is skipped on reading and kept in front on writing.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvel::platform::profile_text {
+
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// text without the byte-order mark at its start, if it has one.
+std::string_view withoutMark(std::string_view text);
 
 // The value of key in the first section named section, blanks around it
 // and one pair of matching quotes around it removed; nullopt when the

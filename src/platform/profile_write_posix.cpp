@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -62,36 +63,55 @@ void removeLeftovers(int folderFd, const std::string& name) {
     }
 }
 
+ProfileWriteResult failure(int code) { return {false, std::strerror(code)}; }
+
+ProfileWriteResult failure(const char* reason) { return {false, reason}; }
+
 enum class Current { Missing, Read, Failed };
 
-Current readCurrent(int folderFd, const std::string& name, std::string& text, struct stat& st) {
+// With Failed, error says why.
+Current readCurrent(int folderFd, const std::string& name, std::string& text, struct stat& st,
+                    ProfileWriteResult& error) {
     // O_NONBLOCK: a named pipe in the file's place must not hold the close
     // until somebody writes to it; it is then refused as no ordinary file.
     const UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.isOpen()) return errno == ENOENT ? Current::Missing : Current::Failed;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Current::Failed;
+    if (!fd.isOpen()) {
+        if (errno == ENOENT) return Current::Missing;
+        error = failure(errno);
+        return Current::Failed;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        error = failure(errno);
+        return Current::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? failure(EISDIR) : failure("Not an ordinary file");
+        return Current::Failed;
+    }
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n == 0) return Current::Read;
         if (n < 0) {
             if (errno == EINTR) continue;
+            error = failure(errno);
             return Current::Failed;
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
+    return 0;
 }
 
 // The new file beside the old one; removed on destruction unless it has
@@ -108,6 +128,7 @@ public:
             // 0666 lets the umask decide the bits of a new settings file, as
             // for any file the user creates.
             fd_ = ::openat(folderFd, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            error_ = fd_ >= 0 ? 0 : errno;
             if (fd_ >= 0 || errno != EEXIST) return;
         }
     }
@@ -120,6 +141,7 @@ public:
 
     int fd() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }  // why it could not be made
     bool renameOver(const std::string& target) {
         renamed_ = ::renameat(folderFd_, name_.c_str(), folderFd_, target.c_str()) == 0;
         return renamed_;
@@ -128,21 +150,25 @@ public:
 private:
     int folderFd_;
     int fd_ = -1;
+    int error_ = 0;
     std::string name_;
     bool renamed_ = false;
 };
 
 }  // namespace
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path) {
-    if (!profile_text::canStore(section, key, value)) return false;
+ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, const std::string& path) {
+    for (const ProfileValue& v : values) {
+        if (!profile_text::canStore(v.section, v.key, v.value)) {
+            return failure("A name or value holds a line break or cannot be stored");
+        }
+    }
     std::string folder, name;
     splitFolder(fileBehindLinks(path), folder, name);
-    if (name.empty()) return false;
+    if (name.empty()) return failure(EISDIR);
 
     const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.isOpen()) return false;
+    if (!folderFd.isOpen()) return failure(errno);
     // The folder lock makes writers of the same folder take turns, so no
     // write is lost to another's read-modify-write, and any new file found
     // under it was left by a writer that died. Released when folderFd closes.
@@ -151,18 +177,21 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
 
     std::string text;
     struct stat st {};
-    const Current current = readCurrent(folderFd.get(), name, text, st);
-    if (current == Current::Failed) return false;
+    ProfileWriteResult error;
+    const Current current = readCurrent(folderFd.get(), name, text, st, error);
+    if (current == Current::Failed) return error;
     // A file the user made read-only stays as it is, as on Windows, although
     // the rename would replace it.
     if (current == Current::Read && ::faccessat(folderFd.get(), name.c_str(), W_OK, AT_EACCESS) != 0) {
-        return false;
+        return failure(errno);
     }
-    const std::string updated = profile_text::withValue(text, section, key, value);
-    if (current == Current::Read && updated == text) return true;
+    std::string updated = text;
+    for (const ProfileValue& v : values) updated = profile_text::withValue(updated, v.section, v.key, v.value);
+    if (current == Current::Read && updated == text) return {};
 
     TempFile temp(folderFd.get(), name);
-    if (!temp.isOpen() || !writeAll(temp.fd(), updated)) return false;
+    if (!temp.isOpen()) return failure(temp.error());
+    if (const int code = writeAll(temp.fd(), updated); code != 0) return failure(code);
     if (current == Current::Read) {
         // When root saves a user's settings the file stays the user's. For
         // anyone else the change of owner fails and the file becomes the
@@ -170,13 +199,13 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
             [[maybe_unused]] const int ignored = ::fchown(temp.fd(), st.st_uid, st.st_gid);
         }
-        if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) return false;
+        if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) return failure(errno);
     }
-    if (::fsync(temp.fd()) != 0 || !temp.renameOver(name)) return false;
+    if (::fsync(temp.fd()) != 0 || !temp.renameOver(name)) return failure(errno);
     // The new file is in place now; a failed flush of the folder only means
     // the rename might not survive a power cut, so it is not a failure.
     ::fsync(folderFd.get());
-    return true;
+    return {};
 }
 
 }  // namespace morvel::platform

@@ -1,7 +1,12 @@
 // Windows profile writes: the system's own WritePrivateProfileStringA makes
-// the change, on a copy beside the file that then replaces it, so that the
-// file is replaced whole or not at all: the system itself rewrites the file
-// in place, and a crash in mid-write would leave a part of it.
+// every change, on one copy beside the file that then replaces it once, so
+// that the file is replaced whole or not at all: the system itself
+// rewrites the file in place, and a crash in mid-write would leave a part
+// of it, or some values set and others not.
+//
+// The system's writer takes a UTF-8 byte-order mark for a part of the
+// first line (or, under Wine, for a sign to re-encode the whole file), so
+// the copy is changed without the mark, which is put back in front after.
 //
 // The copy, <name>.tmp-XXXXXX, stays open from its creation until just
 // before the move, shared for reading and writing (the system's own
@@ -10,6 +15,8 @@
 // every write does first.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +29,7 @@ namespace {
 
 constexpr char kTempMark[] = ".tmp-";
 constexpr std::size_t kTempRandomLength = 6;
+constexpr DWORD kDirectoryNotSupported = 336;  // ERROR_DIRECTORY_NOT_SUPPORTED, missing from mingw's headers
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -34,6 +42,59 @@ std::string asWritten(std::string_view value) {
                         value.back() == value.front();
     if (blankEnds || quoted) return "\"" + std::string(value) + "\"";
     return std::string(value);
+}
+
+std::string systemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+ProfileWriteResult failure(DWORD code) { return {false, systemMessage(code)}; }
+
+ProfileWriteResult lastFailure() { return failure(GetLastError()); }
+
+// The whole file, or nullopt with the system's error set.
+std::optional<std::string> readWhole(const std::string& path) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ReadFile(h, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) text.append(buffer, n);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!ok) {
+        SetLastError(error);
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Replaces the content of an existing file; false with the system's error set.
+bool writeWhole(const std::string& path, std::string_view bytes) {
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        DWORD n = 0;
+        ok = WriteFile(h, bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20)), &n,
+                       nullptr) != 0;
+        bytes.remove_prefix(n);
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return ok;
 }
 
 // A path without a folder would be looked for in the Windows folder.
@@ -83,7 +144,8 @@ public:
                 path_ = std::move(candidate);
                 return;
             }
-            if (GetLastError() != ERROR_FILE_EXISTS) return;
+            error_ = GetLastError();
+            if (error_ != ERROR_FILE_EXISTS) return;
         }
     }
     Copy(const Copy&) = delete;
@@ -93,6 +155,7 @@ public:
         if (!path_.empty() && !moved_) DeleteFileA(path_.c_str());
     }
     bool isOpen() const { return hold_ != INVALID_HANDLE_VALUE; }
+    DWORD error() const { return error_; }  // why it could not be made
     const std::string& path() const { return path_; }
 
     // Flushed before the move, so that after a crash the file is the old
@@ -121,39 +184,63 @@ private:
     }
 
     HANDLE hold_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = ERROR_SUCCESS;
     std::string path_;
     bool moved_ = false;
 };
 
 }  // namespace
 
-bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path) {
-    if (!profile_text::canStore(section, key, value)) return false;
-    if (path.empty() || path.find('\0') != std::string::npos) return false;
+ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, const std::string& path) {
+    for (const ProfileValue& v : values) {
+        if (!profile_text::canStore(v.section, v.key, v.value)) {
+            return {false, "A name or value holds a line break or cannot be stored"};
+        }
+    }
+    if (path.empty() || path.find('\0') != std::string::npos) return failure(ERROR_INVALID_NAME);
     const std::string file = pathForSystem(path);
     std::string folder, name;
     splitFolder(file, folder, name);
-    if (name.empty()) return false;
+    if (name.empty()) return failure(ERROR_INVALID_NAME);
 
     const DWORD attributes = GetFileAttributesA(file.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    // A file the user made read-only stays as it is, although the rename
-    // would replace it.
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return false;
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) return lastFailure();
+    // A file the user made read-only stays as it is, although the move
+    // would replace it; writing to it would be refused so.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return failure(ERROR_ACCESS_DENIED);
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // Wine has no text for this code; Windows' own words stand in.
+        const std::string known = systemMessage(kDirectoryNotSupported);
+        return {false, known.starts_with("error ") ? "An operation is not supported on a directory." : known};
+    }
 
     removeLeftovers(folder, name);
     Copy copy(folder, name);
-    if (!copy.isOpen()) return false;
-    if (exists && !CopyFileA(file.c_str(), copy.path().c_str(), FALSE)) return false;
-    const std::string s(section), k(key), v = asWritten(value);
-    if (!WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), copy.path().c_str())) return false;
-    // The system may keep the change in its cache of profile files; this
-    // writes it out.
+    if (!copy.isOpen()) return failure(copy.error());
+    bool marked = false;
+    if (exists) {
+        if (!CopyFileA(file.c_str(), copy.path().c_str(), FALSE)) return lastFailure();
+        const std::optional<std::string> text = readWhole(copy.path());
+        if (!text) return lastFailure();
+        marked = text->starts_with(profile_text::kUtf8Mark);
+        if (marked && !writeWhole(copy.path(), std::string_view(*text).substr(profile_text::kUtf8Mark.size())))
+            return lastFailure();
+    }
+    for (const ProfileValue& v : values) {
+        const std::string written = asWritten(v.value);
+        if (!WritePrivateProfileStringA(v.section.c_str(), v.key.c_str(), written.c_str(), copy.path().c_str()))
+            return lastFailure();
+    }
+    // The system may keep the changes in its cache of profile files; this
+    // writes them out.
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy.path().c_str());
-    if (!copy.flush()) return false;
-    return copy.replace(file);
+    if (marked) {
+        const std::optional<std::string> text = readWhole(copy.path());
+        if (!text || !writeWhole(copy.path(), std::string(profile_text::kUtf8Mark) + *text)) return lastFailure();
+    }
+    if (!copy.flush() || !copy.replace(file)) return lastFailure();
+    return {};
 }
 
 }  // namespace morvel::platform

@@ -27,4 +27,13 @@ bool WriteINI(const std::u16string& section, const std::u16string& key, const st
     return platform::writeProfileString(toAnsi(section), toAnsi(key), toAnsi(value), toAnsi(SettingsPath()));
 }
 
+std::optional<std::u16string> WriteINIValues(const std::vector<IniValue>& values) {
+    std::vector<platform::ProfileValue> bytes;
+    bytes.reserve(values.size());
+    for (const IniValue& v : values) bytes.push_back({toAnsi(v.section), toAnsi(v.key), toAnsi(v.value)});
+    const platform::ProfileWriteResult result = platform::writeProfileStrings(bytes, toAnsi(SettingsPath()));
+    if (result.ok) return std::nullopt;
+    return fromAnsi(result.reason);
+}
+
 }  // namespace morvel::modINIHandling

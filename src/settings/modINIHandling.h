@@ -1,6 +1,8 @@
 #pragma once
 // The settings file Settings.ini beside the program, and the two path tests.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace morvel::modINIHandling {
 
@@ -14,6 +16,15 @@ std::u16string ReadINI(const std::u16string& section, const std::u16string& key,
 
 // Writes one value, changing nothing else in the file; false on failure.
 bool WriteINI(const std::u16string& section, const std::u16string& key, const std::u16string& value);
+
+struct IniValue {
+    std::u16string section, key, value;
+};
+
+// Writes every value, in order, in one replacement of the settings file, so
+// that a kill at any moment leaves the old file or the new one. nullopt on
+// success, else the system's reason for the failure ("Permission denied").
+std::optional<std::u16string> WriteINIValues(const std::vector<IniValue>& values);
 
 // True when path names an existing ordinary file (not hidden or system)
 // whose length can be read. Never fails: any failure gives false.

@@ -98,3 +98,31 @@ TEST(OutputLines, WhatEndsALine) {
         EXPECT_EQ(splitOutputLines(c.chunk, c.lb), c.lines);
     }
 }
+
+namespace morvel {
+namespace {
+
+// Bytes of packer output that are not valid in the code page reach the log
+// as U+FFFD, not as the escapes that keep file names' bytes.
+TEST(OutputLines, InvalidTextShowsAsReplacementCharacter) {
+    struct Case {
+        const char* what;
+        std::u16string line, shown;
+    };
+    const Case cases[] = {
+        {"escaped byte", {u'a', char16_t(0xDCFF), u'b'}, u"a\uFFFDb"},
+        {"two escaped bytes", {char16_t(0xDCE2), char16_t(0xDC82)}, u"\uFFFD\uFFFD"},
+        {"lone high surrogate at the end", {u'x', char16_t(0xD83D)}, u"x\uFFFD"},
+        {"pair kept", u"\U0001F600 ok", u"\U0001F600 ok"},
+        {"high before high", {char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, u"\uFFFD\U0001F600"},
+        {"plain text", u"upx: packed", u"upx: packed"},
+    };
+    for (const Case& c : cases) {
+        std::u16string line = c.line;
+        replaceInvalidText(line);
+        EXPECT_EQ(line, c.shown) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace morvel

@@ -1,5 +1,6 @@
 // A writer killed at any moment leaves the settings file whole: the old
-// file or the new one, never a part, and no pile of half-made new files.
+// file or the new one, never a part or a mix of the keys of one write, and
+// no pile of half-made new files.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,11 +39,11 @@ int strayFiles(const std::string& folder) {
     return n;
 }
 
-// The file with the packer path set to value; long values make each write
-// last long enough for kills to land inside it.
+// The file with both keys that one write sets holding value; long values
+// make each write last long enough for kills to land inside it.
 std::string fileWith(const std::string& value) {
     return "; Morvel\r\n[General]\r\nPath=/opt/upx\r\n\r\n[Portable]\r\nPortablePath=" + value +
-           "\r\nExtra=kept\n[Other]\r\nPortablePath=x";
+           "\r\nExtra=kept\n[Other]\r\nPortablePath=" + value;
 }
 
 // Starts the writer on path and returns once its first write is done; the

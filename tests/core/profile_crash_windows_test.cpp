@@ -1,6 +1,6 @@
 // A writer ended at any moment (TerminateProcess) leaves the settings file
-// whole: its values are the old ones or the new ones, never a mix or a cut,
-// and no pile of half-made copies.
+// whole: its values are the old ones or the new ones, never a mix of the
+// two keys that one write sets or a cut, and no pile of half-made copies.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ constexpr int kKills = 100;
 
 std::string fileWith(const std::string& value) {
     return "; Morvel\r\n[General]\r\nPath=C:\\upx\\upx.exe\r\n\r\n[Portable]\r\nPortablePath=" + value +
-           "\r\nExtra=kept\r\n[Other]\r\nPortablePath=x\r\n";
+           "\r\nExtra=kept\r\n[Other]\r\nPortablePath=" + value + "\r\n";
 }
 
 int strayFiles(const std::string& folder) {
@@ -75,7 +75,7 @@ TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
 
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMs(0, 3);
-    int sawA = 0, sawB = 0, killsInsideAWrite = 0;
+    int sawA = 0, sawB = 0, killsInsideAWrite = 0, mixed = 0;
     for (int i = 0; i < kKills; ++i) {
         // Wine may still hold the handles of the writer ended just before,
         // which can make the next one's first write fail: that write is
@@ -99,14 +99,16 @@ TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
         (value == a ? sawA : sawB)++;
         EXPECT_EQ(readProfileString("General", "Path", path), "C:\\upx\\upx.exe") << "round " << i;
         EXPECT_EQ(readProfileString("Portable", "Extra", path), "kept") << "round " << i;
-        EXPECT_EQ(readProfileString("Other", "PortablePath", path), "x") << "round " << i;
+        mixed += readProfileString("Other", "PortablePath", path) != value;
         // The next writer clears what this one left, so there is never
         // more than one.
         const int strays = strayFiles(folder.root());
         ASSERT_LE(strays, 1) << "round " << i;
         killsInsideAWrite += strays;
     }
-    std::printf("%d kills, %d of them inside a write\n", kKills, killsInsideAWrite);
+    std::printf("%d kills, %d of them inside a write, %d left the two keys of a write mixed\n", kKills,
+                killsInsideAWrite, mixed);
+    EXPECT_EQ(mixed, 0);
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
 

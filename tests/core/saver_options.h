@@ -46,8 +46,9 @@ inline std::vector<SavedKey> savedKeys() {
         {"General", "Backups", {"0", "1"}},
         {"General", "CompressionLevel", {"0", "10"}},
         {"General", "Compression", {"True", "False"}},
+        {"General", "Operation", {"Compress", "Decompress"}},
         {"General", "SilenceLevel", {"0", "3"}},
-        {"Portable", "PortablePath", {b.substr(1), b.substr(1)}},
+        {"Portable", "PortablePath", {b.substr(1), b.substr(1)}},  // B's packer lies outside the program folder
         {"Portable alpha", "PortableDrive", {"/", "/"}},
     };
 }

@@ -1,8 +1,8 @@
 // The whole close killed at random moments, 1,000 times (MORVEL_SAVE_KILLS
-// sets another count): the close writes its keys one by one, so the file may
-// hold some keys of the old save and some of the new, but every key always
-// holds one of the two values whole, the file always reads as a whole
-// settings file, and the program always starts from it.
+// sets another count): the close writes all its keys in one replacement of
+// the file, so the file always holds every key of the old save or every key
+// of the new one, never a mix, reads as a whole settings file, and the
+// program always starts from it.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -133,7 +133,7 @@ int saveMicroseconds(const testing::ScratchFolder& folder) {
     return static_cast<int>(us.count() / kSaves);
 }
 
-TEST(SettingsSaveCrash, KilledCloseLeavesEveryKeyOldOrNewAndTheFileWhole) {
+TEST(SettingsSaveCrash, KilledCloseLeavesTheOldOrTheNewFileWhole) {
     const testing::ScratchFolder folder;
     const std::string path = folder / "Settings.ini";
     const std::vector<SavedKey> keys = testing::savedKeys();
@@ -184,7 +184,8 @@ TEST(SettingsSaveCrash, KilledCloseLeavesEveryKeyOldOrNewAndTheFileWhole) {
                 survived, kills, seconds, saveUs, mixed, insideAWrite);
     std::printf("figure save_kills_survived=%d\nfigure save_kills=%d\nfigure save_kills_mixed=%d\n", survived, kills,
                 mixed);
-    EXPECT_GT(mixed, 0) << "no kill landed inside a close";
+    EXPECT_EQ(mixed, 0) << "kills left keys of both saves in the file";
+    EXPECT_GT(insideAWrite, 0) << "no kill landed inside a write";
 }
 
 }  // namespace

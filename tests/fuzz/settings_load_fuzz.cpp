@@ -10,6 +10,7 @@
 #include "fuzz_scratch.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
+#include "platform/portable_path.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -36,7 +37,7 @@ void checkStarted(const FakeWindow& w) {
     if (w.cboSilence.index < -1 || w.cboSilence.index > 3) fail("bad silence index");
     int selected = 0;
     for (const auto* o : w.options) selected += o->selected;
-    if (selected != 1 || !(w.optCompress.selected || w.optDecompress.selected)) fail("bad option buttons");
+    if (selected != 1) fail("bad option buttons");
     if (w.rtbLog.all.rfind(u"Welcome to Morvel - a UPX GUI by Brenlow\n", 0) != 0) fail("no welcome lines");
 }
 
@@ -63,12 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // own drive letter ("/" here) once it has been saved.
     // A path with a line break or NUL inside cannot be written; the file
     // then keeps the one it had.
+    // A packer below the program folder is kept relative to it.
     std::u16string path1 = first.txtUPXSource.value;
-    if (first.chkPortable.state == 1) path1 = u"/" + (path1.empty() ? path1 : path1.substr(1));
+    if (first.chkPortable.state == 1) {
+        const std::u16string folder = morvel::platform::programFolder();
+        path1 = morvel::platform::portablePath(u"/", morvel::platform::portableRest(path1, folder), folder);
+    }
     const bool storable = path1.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos;
     if (storable && second.txtUPXSource.value != path1) fail("the packer path changed over a close and a start");
     if (second.chkPortable.state != first.chkPortable.state || second.chkSubfolders.state != first.chkSubfolders.state ||
         second.chkBackups.state != first.chkBackups.state || second.optCompress.selected != first.optCompress.selected ||
+        second.optTest.selected != first.optTest.selected || second.optList.selected != first.optList.selected ||
         second.cboCompression.index != first.cboCompression.index || second.cboSilence.index != first.cboSilence.index)
         fail("an option changed over a close and a start");
     return 0;

@@ -112,7 +112,7 @@ private slots:
             c.txtUPXSource.setText(u"/opt/packer/upx");
             c.chkSubfolders.setValue(1);
             c.chkBackups.setValue(1);
-            c.optTest.setValue(true);  // only "compress or not" is kept
+            c.optTest.setValue(true);
             c.cboCompression.setListIndex(10);
             c.cboSilence.setListIndex(2);
             close(*w);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(c.txtUPXSource.text(), std::u16string(u"/opt/packer/upx"));
         QCOMPARE(c.chkSubfolders.value(), std::int16_t(1));
         QCOMPARE(c.chkBackups.value(), std::int16_t(1));
-        QVERIFY(c.optDecompress.value());
+        QVERIFY(c.optTest.value());
         QCOMPARE(c.cboCompression.listIndex(), std::int16_t(10));
         QCOMPARE(c.cboSilence.listIndex(), std::int16_t(2));
     }

@@ -53,7 +53,7 @@ TEST_F(SettingsTest, EveryControlSurvivesAClose) {
         c.txtUPXSource.setText(u"D:\\Packer\\upx.exe");
         c.chkSubfolders.setValue(1);
         c.chkBackups.setValue(1);
-        c.optTest.setValue(true);  // only "compress or not" is kept
+        c.optTest.setValue(true);
         c.cboCompression.setListIndex(10);
         c.cboSilence.setListIndex(2);
         close();
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, EveryControlSurvivesAClose) {
     EXPECT_EQ(c.txtUPXSource.text(), u"D:\\Packer\\upx.exe");
     EXPECT_EQ(c.chkSubfolders.value(), 1);
     EXPECT_EQ(c.chkBackups.value(), 1);
-    EXPECT_TRUE(c.optDecompress.value());
+    EXPECT_TRUE(c.optTest.value());
     EXPECT_EQ(c.cboCompression.listIndex(), 10);
     EXPECT_EQ(c.cboSilence.listIndex(), 2);
 }
