@@ -1,5 +1,6 @@
 #pragma once
 // Child processes for the console capture.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,10 @@ public:
     // "/" looked up in PATH) with standard output and standard error on
     // output, no standard input, no window, the program's environment, and
     // startDir (ANSI bytes) as its working folder unless it is empty. The
-    // child gets no other handle or descriptor of the program. Returns false,
+    // child gets no other handle or descriptor of the program. It leads a
+    // group of its own (POSIX: a process group; Windows: a job, where the
+    // system allows one), which everything it starts joins, so terminate()
+    // can end them all. Returns false,
     // synchronously, when the program cannot be started (missing, not
     // executable, a directory, a bad start folder).
     bool launch(const std::string& commandLine, const std::string& startDir, const PipeEnd& output);
@@ -43,6 +47,15 @@ public:
     // Ready (readable / signalled) once the child has ended; for the pump's
     // wait.
     NativeWaitable endedWaitable() const;
+
+    // Ends the child and everything of its group at once, and reaps it.
+    // POSIX: SIGTERM to the group; once the child has ended, or grace has
+    // passed, SIGKILL to whatever is left of it. Windows: the job (the child
+    // alone where it has none) is terminated with exit code 1; there is no
+    // grace. Waits, without pumping events, until the child has ended, at
+    // most grace and a second more. true once it has ended; false when no
+    // child is held or it could not be ended in that time.
+    bool terminate(std::chrono::milliseconds grace);
 
     // Releases the process handle, then the thread handle. Never stops the
     // child: one that still runs goes on, and is reaped by the platform when

@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -77,6 +80,36 @@ struct ChildProcess::State {
             status = 255u;
         }
     }
+
+    // Whether the child has ended, without reaping it: while it is an
+    // unreaped zombie its id (and so its group's) cannot be reused, and
+    // the group can still be signalled safely.
+    bool exited() {
+        if (reaped) return true;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR) return false;
+            poll();  // reaped elsewhere: poll() notes it
+            return true;
+        }
+        return info.si_pid == pid;
+    }
+
+    // Waits until the child has ended or until is reached.
+    bool waitExited(std::chrono::steady_clock::time_point until) {
+        while (!exited()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            const int step = static_cast<int>(std::min<long long>(left.count(), 10));
+            if (pidFd >= 0) {
+                pollfd p{pidFd, POLLIN, 0};
+                ::poll(&p, 1, step);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step));
+            }
+        }
+        return true;
+    }
 };
 
 ChildProcess::ChildProcess() = default;
@@ -115,7 +148,10 @@ bool ChildProcess::launch(const std::string& commandLine, const std::string& sta
     sigfillset(&all);
     posix_spawnattr_setsigmask(&s.attr, &none);
     posix_spawnattr_setsigdefault(&s.attr, &all);
-    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, led by the child, so that terminate()
+    // reaches whatever the child starts as well.
+    posix_spawnattr_setpgroup(&s.attr, 0);
+    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     // glibc reports a failed exec (missing, not executable, a directory) or
     // chdir from posix_spawnp itself, so the launch fails synchronously.
@@ -145,6 +181,30 @@ std::uint32_t ChildProcess::exitCode() {
 }
 
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd : -1; }
+
+bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (!state_) return false;
+    State& s = *state_;
+    const pid_t group = s.pid;
+    const auto start = std::chrono::steady_clock::now();
+    // The child itself too, in case it left its group.
+    ::kill(-group, SIGTERM);
+    if (!s.exited()) ::kill(s.pid, SIGTERM);
+    s.waitExited(start + grace);
+    // Whatever is left of the group, a grandchild that ignores SIGTERM or
+    // is still on its way out, goes now; the child's unreaped id keeps the
+    // group's from being reused meanwhile.
+    ::kill(-group, SIGKILL);
+    if (!s.exited()) ::kill(s.pid, SIGKILL);
+    const auto until = start + grace + std::chrono::seconds(1);
+    const bool ended = s.waitExited(until);
+    s.poll();
+    // The killed rest of the group holds the child's pipe until it is
+    // gone; a short wait lets it go before the caller looks at the pipe.
+    while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return ended && s.reaped;
+}
 
 void ChildProcess::close() {
     if (!state_) return;

@@ -2,7 +2,9 @@
 // standard output and standard error. The write end is inherited by this
 // child alone: it is inheritable only during the launch, and the attribute
 // list names it as the one handle to hand over, so that a pipe of another
-// run never stays open in a child.
+// run never stays open in a child. The child starts suspended and is put
+// into a job of its own before it runs, so that whatever it starts belongs
+// to the job too and terminate() can end them all.
 #include <windows.h>
 
 #include <vector>
@@ -62,6 +64,7 @@ private:
 
 struct ChildProcess::State {
     PROCESS_INFORMATION info{};
+    HANDLE job = nullptr;  // none where the system refused one
 };
 
 ChildProcess::ChildProcess() = default;
@@ -100,12 +103,28 @@ bool ChildProcess::launch(const std::string& commandLine, const std::string& sta
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                        startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                        nullptr, startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
+        return false;
+    }
+    // Without a job (a system that refuses nested jobs) only the child
+    // itself can be terminated; it still runs.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job != nullptr && !AssignProcessToJobObject(job, info.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+        TerminateProcess(info.hProcess, 1);
+        WaitForSingleObject(info.hProcess, INFINITE);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+        if (job != nullptr) CloseHandle(job);
         return false;
     }
     state_ = std::make_unique<State>();
     state_->info = info;
+    state_->job = job;
     return true;
 }
 
@@ -127,12 +146,21 @@ std::uint32_t ChildProcess::exitCode() {
 
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->info.hProcess) : -1; }
 
+bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (!state_) return false;
+    if (state_->job == nullptr || !TerminateJobObject(state_->job, 1)) TerminateProcess(state_->info.hProcess, 1);
+    const DWORD wait = static_cast<DWORD>(grace.count()) + 1000;
+    return WaitForSingleObject(state_->info.hProcess, wait) == WAIT_OBJECT_0;
+}
+
 void ChildProcess::close() {
     if (!state_) return;
     // The system keeps a child that still runs going, and forgets it when it
-    // ends: nothing has to wait for it.
+    // ends: nothing has to wait for it. The job is not set to end its
+    // processes when its last handle goes, so closing it ends nobody.
     CloseHandle(state_->info.hProcess);
     CloseHandle(state_->info.hThread);
+    if (state_->job != nullptr) CloseHandle(state_->job);
     state_.reset();
 }
 
