@@ -199,10 +199,6 @@ bool ChildProcess::terminate(std::chrono::milliseconds grace) {
     const auto until = start + grace + std::chrono::seconds(1);
     const bool ended = s.waitExited(until);
     s.poll();
-    // The killed rest of the group holds the child's pipe until it is
-    // gone; a short wait lets it go before the caller looks at the pipe.
-    while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return ended && s.reaped;
 }
 

@@ -43,21 +43,12 @@ void closeAllBut(std::vector<int> keep) {
     ::_exit(0);
 }
 
-// A pipe whose every write end is closed has no writer left to protect: a
-// run whose packer was ended needs no reader, and none is left behind.
-bool hasWriter(int fd) {
-    pollfd p{fd, 0, 0};
-    return ::poll(&p, 1, 0) >= 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-}
-
 }  // namespace
 
 void endProgramNow(int exitCode) {
     std::fflush(nullptr);
     std::vector<int> pipes;
-    for (NativeWaitable fd : openReadEnds()) {
-        if (hasWriter(static_cast<int>(fd))) pipes.push_back(static_cast<int>(fd));
-    }
+    for (NativeWaitable fd : openReadEnds()) pipes.push_back(static_cast<int>(fd));
     if (!pipes.empty() && ::fork() == 0) drain(std::move(pipes));
     std::_Exit(exitCode);
 }
