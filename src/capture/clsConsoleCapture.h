@@ -61,10 +61,10 @@ public:
     // after kTerminateGrace; Windows TerminateProcess on its job), and
     // returns once it has ended and is reaped, without pumping events. The
     // run then delivers what the child wrote before it ended, and
-    // RunProcess returns normally with the child's status (POSIX 128 + the
-    // signal, Windows 1). Should the child not end, the run ends after its
-    // current pass all the same (result 259). true when the child has
-    // ended; false outside a run.
+    // RunProcess returns normally with the child's status (143, or on
+    // POSIX 137 when it had to be killed). Should the child not end, the
+    // run ends after its current pass all the same (result 259). true when
+    // the child has ended; false outside a run.
     bool Terminate();
 
     // For tests: the read of the pipe that runs use (platform::readPipe

@@ -13,6 +13,11 @@ namespace morvel::platform {
 // Status of a child that has not ended yet (Windows' STILL_ACTIVE).
 inline constexpr std::uint32_t kStillActive = 259;
 
+// The status of a child that terminate() ended: on POSIX that of SIGTERM
+// (128 + 15), which Windows is given as well; a POSIX child that had to be
+// killed after the grace gives 128 + 9.
+inline constexpr std::uint32_t kTerminatedStatus = 128 + 15;
+
 // A started child, owned: its handles are released exactly once, by close()
 // or on destruction. Move-only.
 class ChildProcess {
@@ -51,8 +56,8 @@ public:
     // Ends the child and everything of its group at once, and reaps it.
     // POSIX: SIGTERM to the group; once the child has ended, or grace has
     // passed, SIGKILL to whatever is left of it. Windows: the job (the child
-    // alone where it has none) is terminated with exit code 1; there is no
-    // grace. Waits, without pumping events, until the child has ended, at
+    // alone where it has none) is terminated with kTerminatedStatus; there
+    // is no grace. Waits, without pumping events, until the child has ended, at
     // most grace and a second more. true once it has ended; false when no
     // child is held or it could not be ended in that time.
     bool terminate(std::chrono::milliseconds grace);

@@ -148,7 +148,8 @@ NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(
 
 bool ChildProcess::terminate(std::chrono::milliseconds grace) {
     if (!state_) return false;
-    if (state_->job == nullptr || !TerminateJobObject(state_->job, 1)) TerminateProcess(state_->info.hProcess, 1);
+    if (state_->job == nullptr || !TerminateJobObject(state_->job, kTerminatedStatus))
+        TerminateProcess(state_->info.hProcess, kTerminatedStatus);
     const DWORD wait = static_cast<DWORD>(grace.count()) + 1000;
     return WaitForSingleObject(state_->info.hProcess, wait) == WAIT_OBJECT_0;
 }

@@ -196,11 +196,7 @@ TEST(Capture, ObjectOutlivesItsOwnerDuringARun) {
 
 // Terminate ends the child at once, with what it started, and the run ends
 // normally after the child is reaped.
-#ifdef _WIN32
-constexpr std::int32_t kTerminated = 1;
-#else
 constexpr std::int32_t kTerminated = 128 + 15;
-#endif
 
 TEST(Capture, TerminateEndsTheChildAndWhatItStartedAndTheRunGoesOn) {
     enum class From { Handler, Pump };
