@@ -216,20 +216,23 @@ TEST(Capture, ProgramEndAfterTerminateLeavesNothingRunning) {
 }
 
 // A read that fails while the output of an ended child is drained ends the
-// run: the pipe then has nothing more to give. The child writes more than
-// the pipe holds, so that much is still in it when its end is seen.
+// run: the pipe then has nothing more to give.
 TEST(Capture, ReadFailingInTheDrainEndsTheRun) {
     Capture c;
     bool failedInDrain = false;
     c.object->setPipeReaderForTesting(
-        [&](const morvel::platform::PipeEnd& end, char* buffer, std::uint32_t size, std::uint32_t& got) {
+        [&](const morvel::platform::PipeEnd& end, char* buffer, std::uint32_t, std::uint32_t& got) {
             // The capture reaps the child when it sees its end: from then
             // on it drains.
-            if (processGone(c.object->ProcessID())) {
+            const pid_t pid = c.object->ProcessID();
+            if (processGone(pid)) {
                 failedInDrain = true;
                 return false;
             }
-            return morvel::platform::readPipe(end, buffer, size, got);
+            // Before that, one byte once the child has ended, so that the
+            // rest is still in the pipe when the capture sees the end.
+            eventually([&] { return !morvel::testing::processRuns(pid); });
+            return morvel::platform::readPipe(end, buffer, 1, got);
         });
     const auto start = std::chrono::steady_clock::now();
     bool overdue = false;
@@ -240,13 +243,13 @@ TEST(Capture, ReadFailingInTheDrainEndsTheRun) {
             c.object->Cancel();
         }
     });
-    const std::int32_t result = c.run(child("pattern 300000 exit 3"));
+    const std::int32_t result = c.run(child("pattern 3000 exit 3"));
     morvel::platform::setPumpHook({});
     EXPECT_FALSE(overdue) << "the run went on after the read failed";
     EXPECT_TRUE(failedInDrain) << "no read was made in the drain; the test shows nothing";
     EXPECT_EQ(result, 3);
-    EXPECT_LT(c.all().size(), 300000u);
-    EXPECT_EQ(c.all(), morvel::testing::pattern(300000).substr(0, c.all().size()));
+    // The end may be seen before any read: nothing, or the one byte.
+    EXPECT_EQ(c.all(), morvel::testing::pattern(static_cast<long>(std::min<std::size_t>(c.all().size(), 1))));
     // The object serves the next run.
     c.object->setPipeReaderForTesting({});
     EXPECT_EQ(c.run(child("out y exit 2")), 2);
