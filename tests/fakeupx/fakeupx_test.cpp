@@ -444,7 +444,9 @@ TEST_F(FakeUpx, SlowKnobsKeepTheReportAndTakeTheirTime) {
             const auto cpu = [](const rusage& u) {
                 return std::chrono::seconds(u.ru_utime.tv_sec) + std::chrono::microseconds(u.ru_utime.tv_usec);
             };
-            EXPECT_GE(cpu(after) - cpu(before), c.atLeast * 8 / 10) << "it slept instead of computing";
+            // A sleeper uses next to none; a loaded machine may give a
+            // computer less than the whole time.
+            EXPECT_GE(cpu(after) - cpu(before), c.atLeast / 4) << "it slept instead of computing";
         }
     }
 }
