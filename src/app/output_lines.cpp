@@ -23,6 +23,7 @@ std::vector<std::u16string> splitOutputLines(std::u16string_view chunk, platform
 }
 
 std::uint32_t outputLineColour(std::size_t k, std::u16string_view line) {
+    if (line.starts_with(u"upx:")) return clrRed;
     if (k < 4) return clrGreen;
     if (k == 6 && line.substr(0, 3) == u"upx") return clrRed;
     return clrWhite;
@@ -37,6 +38,45 @@ void replaceInvalidText(std::u16string& line) {
             line[i] = 0xFFFD;
         }
     }
+}
+
+OutputLineBuffer::Line OutputLineBuffer::next(std::u16string text) {
+    const std::uint32_t colour = outputLineColour(position_++, text);
+    return {std::move(text), colour};
+}
+
+std::vector<OutputLineBuffer::Line> OutputLineBuffer::add(std::u16string_view chunk) {
+    pending_ += chunk;
+    std::vector<std::u16string> lines = splitOutputLines(pending_, lineBreak_);
+    if (lines.empty()) return {};
+    // The last piece has no break after it yet. With CR LF a CR at its end
+    // may be the first half of a break that the next chunk completes; it
+    // stays pending with the piece.
+    pending_ = std::move(lines.back());
+    lines.pop_back();
+    std::vector<Line> out;
+    for (std::u16string& line : lines) {
+        while (line.size() > kLongestLine) {
+            out.push_back(next(line.substr(0, kLongestLine)));
+            line.erase(0, kLongestLine);
+        }
+        out.push_back(next(std::move(line)));
+    }
+    while (pending_.size() > kLongestLine) {
+        // Keep a CR that may begin a break with the rest.
+        std::size_t cut = kLongestLine;
+        if (pending_[cut - 1] == u'\r') --cut;
+        out.push_back(next(pending_.substr(0, cut)));
+        pending_.erase(0, cut);
+    }
+    return out;
+}
+
+std::vector<OutputLineBuffer::Line> OutputLineBuffer::finish() {
+    if (pending_.empty()) return {};
+    std::vector<Line> out{next(std::move(pending_))};
+    pending_.clear();
+    return out;
 }
 
 }  // namespace morvel

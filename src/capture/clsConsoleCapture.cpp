@@ -24,7 +24,11 @@ struct RunGuard {
     bool& running;
     std::u16string& commandLine;
     std::int32_t& processId;
+    platform::ChildProcess*& child;
+    platform::PipeEnd*& writePipe;
     ~RunGuard() {
+        child = nullptr;
+        writePipe = nullptr;
         processId = 0;
         commandLine.clear();
         running = false;
@@ -49,7 +53,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     mRunning = true;
     // Declared before the handles so that they are closed (read end, write
     // end, process, thread) before the fields are reset.
-    RunGuard guard{mRunning, mCommandLine, mProcessID};
+    RunGuard guard{mRunning, mCommandLine, mProcessID, child_, writePipe_};
 
     mCommandLine = cmdLine;
     mLaunchFailure.reset();
@@ -73,6 +77,9 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     mLaunchFailure = child.launch(platform::toAnsi(mCommandLine), dir, writePipe);
     if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
     mProcessID = child.id();
+    child_ = &child;
+    writePipe_ = &writePipe;
+    const PipeReader reader = readPipe_ ? readPipe_ : PipeReader(platform::readPipe);
 
     std::array<char, kBufferSize> buffer{};
     platform::AnsiStreamDecoder decoder;
@@ -96,7 +103,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
             std::uint32_t n = std::min(available, kBufferSize);
             if (ended) n = std::min(n, drainLeft);
             std::uint32_t got = 0;
-            if (!platform::readPipe(readPipe, buffer.data(), n, got)) {
+            if (!reader(readPipe, buffer.data(), n, got)) {
                 broken = true;
             } else {
                 if (writePipe.isOpen()) writePipe.close();
@@ -115,12 +122,24 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
             std::uint32_t left = 0;
             drainLeft = !broken && platform::peekPipe(readPipe, left) ? left : 0;
         }
-        if (ended && drainLeft == 0) mStop = true;
+        // A broken pipe has nothing more to give, however much it held.
+        if (ended && (drainLeft == 0 || broken)) mStop = true;
     }
     // A character cut by the last read is delivered as it stands.
     if (decoder.hasPending()) raiseReadProcess(decoder.finish());
 
     return static_cast<std::int32_t>(child.exitCode());
+}
+
+bool clsConsoleCapture::Terminate() {
+    if (!mRunning || child_ == nullptr) return false;
+    // Once every process of the run has gone, nothing but this copy would
+    // hold the pipe open; without it the pipe shows at once that no writer
+    // is left.
+    if (writePipe_ != nullptr) writePipe_->close();
+    const bool ended = child_->terminate(kTerminateGrace);
+    if (!ended) mStop = true;
+    return ended;
 }
 
 }  // namespace morvel

@@ -4,6 +4,7 @@
 // chunk, through ReadProcess, while the child runs. The whole run happens on
 // the caller's thread: between polls of the pipe the window's event pump
 // keeps the window alive, so any handler may run nested inside a run.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,12 +13,17 @@
 
 #include "platform/error.h"
 #include "platform/process.h"
+#include "platform/pipe.h"
 
 namespace morvel {
 
 inline constexpr std::int32_t kErrProcessRunning = objectError(400);   // 0x80040190
 inline constexpr std::int32_t kErrCreatePipe = objectError(401);       // 0x80040191
 inline constexpr std::int32_t kErrLaunchProcess = objectError(402);    // 0x80040192
+
+namespace platform {
+class ChildProcess;
+}
 
 class clsConsoleCapture : public std::enable_shared_from_this<clsConsoleCapture> {
 public:
@@ -53,6 +59,26 @@ public:
     // child. No effect outside a run.
     void Cancel() { mStop = true; }
 
+    // How long a child asked to end (SIGTERM) may take before it is killed.
+    static constexpr std::chrono::milliseconds kTerminateGrace{2000};
+
+    // Ends the child of the run in progress at once, with everything it
+    // started (platform::ChildProcess::terminate: POSIX SIGTERM, SIGKILL
+    // after kTerminateGrace; Windows TerminateProcess on its job), and
+    // returns once it has ended and is reaped, without pumping events. The
+    // run then delivers what the child wrote before it ended, and
+    // RunProcess returns normally with the child's status (143, or on
+    // POSIX 137 when it had to be killed). Should the child not end, the
+    // run ends after its current pass all the same (result 259). true when
+    // the child has ended; false outside a run.
+    bool Terminate();
+
+    // For tests: the read of the pipe that runs use (platform::readPipe
+    // when empty), so that a test can make a read fail where a real pipe
+    // never fails on demand.
+    using PipeReader = std::function<bool(const platform::PipeEnd&, char*, std::uint32_t, std::uint32_t&)>;
+    void setPipeReaderForTesting(PipeReader reader) { readPipe_ = std::move(reader); }
+
     clsConsoleCapture(const clsConsoleCapture&) = delete;
     clsConsoleCapture& operator=(const clsConsoleCapture&) = delete;
 
@@ -66,6 +92,10 @@ private:
     std::int32_t mProcessID = 0;
     std::optional<platform::LaunchFailure> mLaunchFailure;
     ReadProcessHandler readProcess_;
+    PipeReader readPipe_;
+    // Of the run in progress, for Terminate; null outside a run.
+    platform::ChildProcess* child_ = nullptr;
+    platform::PipeEnd* writePipe_ = nullptr;
 };
 
 }  // namespace morvel

@@ -45,4 +45,18 @@ struct CopyFailure {
 // at to is replaced by the copy, not followed.
 std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to);
 
+// The same copy, but it never replaces anything: when to names an entry by
+// the time the copy is complete, it fails (the system's "file exists") and
+// that entry is left as it was.
+std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to);
+
+// Whether two ordinary files hold the same bytes (links followed). A
+// failure says which step failed, on which path, and why: either side
+// missing, unreadable, or a folder.
+struct ContentsCompared {
+    bool same = false;
+    std::optional<CopyFailure> failure;
+};
+ContentsCompared compareContents(std::u16string_view a, std::u16string_view b);
+
 }  // namespace morvel::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -118,7 +119,19 @@ std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
     return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
 
-std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+namespace {
+
+// Moves the finished copy to target; without replace, never over an entry
+// that is there: renameat2 where the file system knows it, else a hard link
+// (which fails on an existing name too) and the temporary's removal.
+bool putInPlace(const std::string& temporary, const std::string& target, bool replace) {
+    if (replace) return ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return ::link(temporary.c_str(), target.c_str()) == 0;
+}
+
+std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, bool replace) {
     const std::string source = osPath(from);
     const std::string target = osPath(to);
     if (source.empty()) return failure(EINVAL, "Cannot copy from an empty or invalid file name");
@@ -160,11 +173,72 @@ std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16s
     if (const int err = out.closeReportingErrno(); err != 0) {
         return failure(err, "Cannot write " + temporary.path());
     }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        return failedStep("Cannot replace ", target);
+    if (!putInPlace(temporary.path(), target, replace)) {
+        return failedStep(replace ? "Cannot replace " : "Cannot create ", target);
     }
-    temporary.keep();
+    // After a link the temporary is a second name of the copy and goes.
+    struct stat left;
+    if (::lstat(temporary.path().c_str(), &left) != 0) temporary.keep();
     return std::nullopt;
+}
+
+// Reads up to size bytes, resuming after interruptions; -1 on failure.
+ssize_t readFully(int fd, char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// The facts of an open side that compareContents needs, or its failure.
+std::optional<CopyFailure> comparable(const UniqueFd& fd, const std::string& path, struct stat& st) {
+    if (!fd.isOpen()) return failedStep("Cannot open ", path);
+    if (::fstat(fd.get(), &st) != 0) return failedStep("Cannot read the facts of ", path);
+    if (!S_ISREG(st.st_mode)) return failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Cannot compare " + path);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, true);
+}
+
+std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, false);
+}
+
+ContentsCompared compareContents(std::u16string_view a, std::u16string_view b) {
+    const std::string paths[2] = {osPath(a), osPath(b)};
+    for (const std::string& p : paths) {
+        if (p.empty()) return {false, failure(EINVAL, "Cannot compare an empty or invalid file name")};
+    }
+    struct stat st[2];
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    const UniqueFd first(::open(paths[0].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (auto failed = comparable(first, paths[0], st[0])) return {false, failed};
+    const UniqueFd second(::open(paths[1].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (auto failed = comparable(second, paths[1], st[1])) return {false, failed};
+    const int fds[2] = {first.get(), second.get()};
+    if (st[0].st_size != st[1].st_size) return {false, std::nullopt};
+    std::vector<char> buffers[2] = {std::vector<char>(64 * 1024), std::vector<char>(64 * 1024)};
+    for (;;) {
+        ssize_t n[2];
+        for (int i = 0; i < 2; ++i) {
+            n[i] = readFully(fds[i], buffers[i].data(), buffers[i].size());
+            if (n[i] < 0) return {false, failedStep("Cannot read ", paths[i])};
+        }
+        if (n[0] != n[1] || std::memcmp(buffers[0].data(), buffers[1].data(), static_cast<std::size_t>(n[0])) != 0)
+            return {false, std::nullopt};
+        if (n[0] == 0) return {true, std::nullopt};
+    }
 }
 
 }  // namespace morvel::platform

@@ -85,7 +85,9 @@ std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+namespace {
+
+std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, bool replace) {
     const std::string source = osPath(from);
     const std::string target = osPath(to);
     if (source.empty()) return failure(ERROR_INVALID_NAME, "Cannot copy from an empty or invalid file name");
@@ -118,11 +120,82 @@ std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16s
     }
     // A read-only copy cannot be opened for writing; it was written by the
     // copy all the same, and the move below writes through.
-    if (!MoveFileExA(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return failedStep("Cannot replace " + target);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExA(temporary.path().c_str(), target.c_str(), flags)) {
+        return failedStep((replace ? "Cannot replace " : "Cannot create ") + target);
     }
     temporary.keep();
     return std::nullopt;
+}
+
+// An open file, closed exactly once.
+struct OpenFile {
+    HANDLE h;
+    explicit OpenFile(const std::string& path)
+        : h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+// Reads up to size bytes; false on failure.
+bool readFully(HANDLE h, char* data, DWORD size, DWORD& got) {
+    got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        if (!ReadFile(h, data + got, size - got, &n, nullptr)) return false;
+        if (n == 0) break;
+        got += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, true);
+}
+
+std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, false);
+}
+
+ContentsCompared compareContents(std::u16string_view a, std::u16string_view b) {
+    const std::string paths[2] = {osPath(a), osPath(b)};
+    for (const std::string& p : paths) {
+        if (p.empty()) return {false, failure(ERROR_INVALID_NAME, "Cannot compare an empty or invalid file name")};
+    }
+    std::uint64_t sizes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const DWORD attributes = GetFileAttributesA(paths[i].c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return {false, failedStep("Cannot open " + paths[i])};
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {false, failure(ERROR_DIRECTORY, "Cannot compare " + paths[i])};
+    }
+    const OpenFile first(paths[0]);
+    if (first.h == INVALID_HANDLE_VALUE) return {false, failedStep("Cannot open " + paths[0])};
+    const OpenFile second(paths[1]);
+    if (second.h == INVALID_HANDLE_VALUE) return {false, failedStep("Cannot open " + paths[1])};
+    const HANDLE handles[2] = {first.h, second.h};
+    for (int i = 0; i < 2; ++i) {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handles[i], &size)) return {false, failedStep("Cannot read the facts of " + paths[i])};
+        sizes[i] = static_cast<std::uint64_t>(size.QuadPart);
+    }
+    if (sizes[0] != sizes[1]) return {false, std::nullopt};
+    std::string buffers[2] = {std::string(64 * 1024, '\0'), std::string(64 * 1024, '\0')};
+    for (;;) {
+        DWORD n[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            if (!readFully(handles[i], buffers[i].data(), static_cast<DWORD>(buffers[i].size()), n[i]))
+                return {false, failedStep("Cannot read " + paths[i])};
+        }
+        if (n[0] != n[1] || buffers[0].compare(0, n[0], buffers[1], 0, n[1]) != 0) return {false, std::nullopt};
+        if (n[0] == 0) return {true, std::nullopt};
+    }
 }
 
 }  // namespace morvel::platform

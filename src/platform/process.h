@@ -1,5 +1,6 @@
 #pragma once
 // Child processes for the console capture.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,11 @@ struct LaunchFailure {
     std::u16string description;  // the system's text for it
 };
 
+// The status of a child that terminate() ended: on POSIX that of SIGTERM
+// (128 + 15), which Windows is given as well; a POSIX child that had to be
+// killed after the grace gives 128 + 9.
+inline constexpr std::uint32_t kTerminatedStatus = 128 + 15;
+
 // A started child, owned: its handles are released exactly once, by close()
 // or on destruction. Move-only.
 class ChildProcess {
@@ -36,9 +42,11 @@ public:
     // names, a relative name taken from the program's current folder: no
     // search path is consulted, so the file a caller checked is the file
     // that runs. The child gets no other handle or descriptor of the
-    // program. Returns, synchronously, why the program could not be started
-    // (missing, not executable, a directory, a bad start folder), or nothing
-    // once it runs.
+    // program. It leads a group of its own (POSIX: a process group; Windows:
+    // a job, where the system allows one), which everything it starts joins,
+    // so terminate() can end them all. Returns, synchronously, why the
+    // program could not be started (missing, not executable, a directory, a
+    // bad start folder), or nothing once it runs.
     std::optional<LaunchFailure> launch(const std::string& commandLine, const std::string& startDir,
                                         const PipeEnd& output);
 
@@ -54,6 +62,15 @@ public:
     // Ready (readable / signalled) once the child has ended; for the pump's
     // wait.
     NativeWaitable endedWaitable() const;
+
+    // Ends the child and everything of its group at once, and reaps it.
+    // POSIX: SIGTERM to the group; once the child has ended, or grace has
+    // passed, SIGKILL to whatever is left of it. Windows: the job (the child
+    // alone where it has none) is terminated with kTerminatedStatus; there
+    // is no grace. Waits, without pumping events, until the child has ended, at
+    // most grace and a second more. true once it has ended; false when no
+    // child is held or it could not be ended in that time.
+    bool terminate(std::chrono::milliseconds grace);
 
     // Releases the process handle, then the thread handle. Never stops the
     // child: one that still runs goes on, and is reaped by the platform when

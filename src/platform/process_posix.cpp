@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -6,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -115,6 +118,36 @@ struct ChildProcess::State {
             status = 255u;
         }
     }
+
+    // Whether the child has ended, without reaping it: while it is an
+    // unreaped zombie its id (and so its group's) cannot be reused, and
+    // the group can still be signalled safely.
+    bool exited() {
+        if (reaped) return true;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR) return false;
+            poll();  // reaped elsewhere: poll() notes it
+            return true;
+        }
+        return info.si_pid == pid;
+    }
+
+    // Waits until the child has ended or until is reached.
+    bool waitExited(std::chrono::steady_clock::time_point until) {
+        while (!exited()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            const int step = static_cast<int>(std::min<long long>(left.count(), 10));
+            if (pidFd >= 0) {
+                pollfd p{pidFd, POLLIN, 0};
+                ::poll(&p, 1, step);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step));
+            }
+        }
+        return true;
+    }
 };
 
 ChildProcess::ChildProcess() = default;
@@ -171,7 +204,10 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     sigfillset(&all);
     posix_spawnattr_setsigmask(&s.attr, &none);
     posix_spawnattr_setsigdefault(&s.attr, &all);
-    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, led by the child, so that terminate()
+    // reaches whatever the child starts as well.
+    posix_spawnattr_setpgroup(&s.attr, 0);
+    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     // glibc reports a failed exec (missing, not executable, a directory) or
     // chdir from posix_spawn itself, so the launch fails synchronously. Not
@@ -204,6 +240,26 @@ std::uint32_t ChildProcess::exitCode() {
 }
 
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd : -1; }
+
+bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (!state_) return false;
+    State& s = *state_;
+    const pid_t group = s.pid;
+    const auto start = std::chrono::steady_clock::now();
+    // The child itself too, in case it left its group.
+    ::kill(-group, SIGTERM);
+    if (!s.exited()) ::kill(s.pid, SIGTERM);
+    s.waitExited(start + grace);
+    // Whatever is left of the group, a grandchild that ignores SIGTERM or
+    // is still on its way out, goes now; the child's unreaped id keeps the
+    // group's from being reused meanwhile.
+    ::kill(-group, SIGKILL);
+    if (!s.exited()) ::kill(s.pid, SIGKILL);
+    const auto until = start + grace + std::chrono::seconds(1);
+    const bool ended = s.waitExited(until);
+    s.poll();
+    return ended && s.reaped;
+}
 
 void ChildProcess::close() {
     if (!state_) return;

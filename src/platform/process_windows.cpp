@@ -2,7 +2,9 @@
 // standard output and standard error. The write end is inherited by this
 // child alone: it is inheritable only during the launch, and the attribute
 // list names it as the one handle to hand over, so that a pipe of another
-// run never stays open in a child.
+// run never stays open in a child. The child starts suspended and is put
+// into a job of its own before it runs, so that whatever it starts belongs
+// to the job too and terminate() can end them all.
 #include <windows.h>
 
 #include <vector>
@@ -72,6 +74,7 @@ LaunchFailure failure(DWORD code, const std::string& program) {
 
 struct ChildProcess::State {
     PROCESS_INFORMATION info{};
+    HANDLE job = nullptr;  // none where the system refused one
 };
 
 ChildProcess::ChildProcess() = default;
@@ -118,12 +121,30 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
                         startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
         return failure(GetLastError(), program);
     }
+    // Without a job (a system that refuses nested jobs) only the child
+    // itself can be terminated; it still runs.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job != nullptr && !AssignProcessToJobObject(job, info.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+        const DWORD code = GetLastError();
+        TerminateProcess(info.hProcess, 1);
+        WaitForSingleObject(info.hProcess, INFINITE);
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+        if (job != nullptr) CloseHandle(job);
+        return failure(code, program);
+    }
     state_ = std::make_unique<State>();
     state_->info = info;
+    state_->job = job;
     return std::nullopt;
 }
 
@@ -145,12 +166,22 @@ std::uint32_t ChildProcess::exitCode() {
 
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->info.hProcess) : -1; }
 
+bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (!state_) return false;
+    if (state_->job == nullptr || !TerminateJobObject(state_->job, kTerminatedStatus))
+        TerminateProcess(state_->info.hProcess, kTerminatedStatus);
+    const DWORD wait = static_cast<DWORD>(grace.count()) + 1000;
+    return WaitForSingleObject(state_->info.hProcess, wait) == WAIT_OBJECT_0;
+}
+
 void ChildProcess::close() {
     if (!state_) return;
     // The system keeps a child that still runs going, and forgets it when it
-    // ends: nothing has to wait for it.
+    // ends: nothing has to wait for it. The job is not set to end its
+    // processes when its last handle goes, so closing it ends nobody.
     CloseHandle(state_->info.hProcess);
     CloseHandle(state_->info.hThread);
+    if (state_->job != nullptr) CloseHandle(state_->job);
     state_.reset();
 }
 

@@ -5,6 +5,9 @@
 //   pattern N       write N bytes of a fixed pattern (byte i = (i*131+7)%256)
 //   sleep MS        sleep
 //   grandchild MS   fork a grandchild that holds stdout open for MS ms
+//   spawn MS        the same, and write the grandchild's id and a blank
+//   flood           write lines to stdout for ever
+//   ignore N        ignore signal N from here on
 //   pwd             write the working folder
 //   fds             write how many descriptors are open (from /proc/self/fd)
 //   signal N        raise signal N
@@ -70,6 +73,19 @@ int main(int argc, char** argv) {
                 sleepMs(ms);
                 std::_Exit(0);
             }
+            ++i;
+        } else if (cmd == "spawn") {
+            const long ms = std::atol(arg.c_str());
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                sleepMs(ms);
+                std::_Exit(0);
+            }
+            writeAll(1, std::to_string(pid) + " "), ++i;
+        } else if (cmd == "flood") {
+            for (;;) writeAll(1, "flooding the pipe with line after line\n");
+        } else if (cmd == "ignore") {
+            ::signal(std::atoi(arg.c_str()), SIG_IGN);
             ++i;
         } else if (cmd == "pwd") {
             char buf[PATH_MAX];

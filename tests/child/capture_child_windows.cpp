@@ -6,6 +6,8 @@
 //   sleep MS        sleep
 //   grandchild MS   start a grandchild (this child, sleeping MS ms) that
 //                   holds stdout and stderr open
+//   spawn MS        the same, and write the grandchild's id and a blank
+//   flood           write lines to stdout for ever
 //   pwd             write the working folder
 //   exit N          exit with code N (default at the end: 0)
 // Windows has no signals and no descriptor table to count, so "signal" and
@@ -28,7 +30,7 @@ void writeAll(DWORD stream, const std::string& s) {
     }
 }
 
-void startGrandchild(const std::string& ms) {
+DWORD startGrandchild(const std::string& ms) {
     char self[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string line = std::string("\"") + self + "\" sleep " + ms;
@@ -41,6 +43,7 @@ void startGrandchild(const std::string& ms) {
         ExitProcess(97);
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
+    return info.dwProcessId;
 }
 
 }  // namespace
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
             Sleep(static_cast<DWORD>(std::atol(arg.c_str()))), ++i;
         } else if (cmd == "grandchild") {
             startGrandchild(arg), ++i;
+        } else if (cmd == "spawn") {
+            writeAll(STD_OUTPUT_HANDLE, std::to_string(startGrandchild(arg)) + " "), ++i;
+        } else if (cmd == "flood") {
+            for (;;) writeAll(STD_OUTPUT_HANDLE, "flooding the pipe with line after line\r\n");
         } else if (cmd == "pwd") {
             char buf[MAX_PATH + 1] = {};
             const DWORD n = GetCurrentDirectoryA(sizeof buf, buf);

@@ -1,7 +1,13 @@
 #pragma once
 // What the capture tests share: the test child's command line, a capture
-// that keeps every chunk, and the child's byte pattern.
+// that keeps every chunk, the child's byte pattern, and whether a process
+// still runs.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +51,24 @@ bool eventually(Pred pred, int ms = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return pred();
+}
+
+// Whether the process runs: on POSIX one that has ended but is not reaped
+// yet (a zombie) has ended.
+inline bool processRuns(std::int64_t pid) {
+#ifdef _WIN32
+    const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (h == nullptr) return false;
+    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return running;
+#else
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+#endif
 }
 
 }  // namespace morvel::testing

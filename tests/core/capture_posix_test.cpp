@@ -3,9 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "child_process_run.h"
+#include "platform/event_pump.h"
+#include "platform/program_end.h"
 
+using morvel::clsConsoleCapture;
 using morvel::Error;
 using morvel::platform::fromAnsi;
 using morvel::platform::toAnsi;
@@ -55,6 +63,24 @@ int zombieChildren() {
 }
 
 bool processGone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+// Children of this process that still run.
+std::vector<pid_t> runningChildren() {
+    std::vector<pid_t> running;
+    const std::string me = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == me && state != "Z") running.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    }
+    return running;
+}
 
 }  // namespace
 
@@ -138,4 +164,93 @@ TEST(Capture, ManyRunsLeakNoDescriptorAndLeaveNoZombie) {
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(c.run(child(i % 2 ? "out z exit 1" : "exit 1")), 1);
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(Capture, TerminateKillsAChildThatIgnoresSigtermAfterTheGrace) {
+    Capture c;
+    c.object->setReadProcessHandler([&](std::u16string&) { c.object->Terminate(); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.run(child("ignore 15 out x sleep 300000")), 128 + 9);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, clsConsoleCapture::kTerminateGrace);
+    EXPECT_LT(took, clsConsoleCapture::kTerminateGrace + std::chrono::seconds(3));
+    EXPECT_EQ(zombieChildren(), 0);
+}
+
+// The end of the program in the middle of a run: with the run's packer
+// terminated first, no process of the run and no reader of its pipe is left;
+// without, the reader and the packer go on (they are ended here by hand).
+// Runs in a process of its own that adopts the orphans of the program it
+// starts, so that what the program leaves shows as its children.
+TEST(Capture, ProgramEndAfterTerminateLeavesNothingRunning) {
+    for (const bool terminateFirst : {true, false}) {
+        SCOPED_TRACE(terminateFirst ? "terminated, then ended" : "ended at once");
+        const bool asExpected = morvel::testing::runInChildProcess([terminateFirst] {
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+            const pid_t program = ::fork();
+            if (program == 0) {
+                Capture c;
+                c.object->setReadProcessHandler([&](std::u16string&) {
+                    if (terminateFirst) c.object->Terminate();
+                    morvel::platform::endProgramNow(0);
+                });
+                c.run(child("spawn 300000 sleep 300000"));
+                std::_Exit(5);  // the end did not happen
+            }
+            int status = 0;
+            if (::waitpid(program, &status, 0) != program || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+            // What is left: children of ours now, but for those that have
+            // ended and wait to be reaped.
+            const auto left = [] { return runningChildren(); };
+            const bool nothingLeft = eventually([&] { return left().empty(); }, 2000);
+            for (pid_t pid : left()) {
+                ::kill(-pid, SIGKILL);  // a packer with its grandchild
+                ::kill(pid, SIGKILL);
+            }
+            while (::waitpid(-1, nullptr, 0) > 0) {
+            }
+            return nothingLeft == terminateFirst;
+        });
+        EXPECT_TRUE(asExpected);
+    }
+}
+
+// A read that fails while the output of an ended child is drained ends the
+// run: the pipe then has nothing more to give.
+TEST(Capture, ReadFailingInTheDrainEndsTheRun) {
+    Capture c;
+    bool failedInDrain = false;
+    c.object->setPipeReaderForTesting(
+        [&](const morvel::platform::PipeEnd& end, char* buffer, std::uint32_t, std::uint32_t& got) {
+            // The capture reaps the child when it sees its end: from then
+            // on it drains.
+            const pid_t pid = c.object->ProcessID();
+            if (processGone(pid)) {
+                failedInDrain = true;
+                return false;
+            }
+            // Before that, one byte once the child has ended, so that the
+            // rest is still in the pipe when the capture sees the end.
+            eventually([&] { return !morvel::testing::processRuns(pid); });
+            return morvel::platform::readPipe(end, buffer, 1, got);
+        });
+    const auto start = std::chrono::steady_clock::now();
+    bool overdue = false;
+    morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable>, int timeoutMs) {
+        if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 5)));
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+            overdue = true;
+            c.object->Cancel();
+        }
+    });
+    const std::int32_t result = c.run(child("pattern 3000 exit 3"));
+    morvel::platform::setPumpHook({});
+    EXPECT_FALSE(overdue) << "the run went on after the read failed";
+    EXPECT_TRUE(failedInDrain) << "no read was made in the drain; the test shows nothing";
+    EXPECT_EQ(result, 3);
+    // The end may be seen before any read: nothing, or the one byte.
+    EXPECT_EQ(c.all(), morvel::testing::pattern(static_cast<long>(std::min<std::size_t>(c.all().size(), 1))));
+    // The object serves the next run.
+    c.object->setPipeReaderForTesting({});
+    EXPECT_EQ(c.run(child("out y exit 2")), 2);
 }

@@ -1,6 +1,8 @@
 // The console capture against real child processes (tests/child), where it
 // behaves alike on every platform.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "platform/event_pump.h"
 
 using morvel::clsConsoleCapture;
 using morvel::Error;
@@ -16,6 +19,7 @@ using morvel::platform::fromAnsi;
 using morvel::platform::toAnsi;
 using morvel::testing::Capture;
 using morvel::testing::child;
+using morvel::testing::eventually;
 using morvel::testing::pattern;
 
 TEST(Capture, LargeOutputArrivesWholeInOrderedChunks) {
@@ -188,4 +192,77 @@ TEST(Capture, ObjectOutlivesItsOwnerDuringARun) {
     EXPECT_EQ(raw->RunProcess(child("out x out y exit 3"), u""), 3);
     EXPECT_TRUE(aliveInHandler);
     EXPECT_TRUE(weak.expired());
+}
+
+// Terminate ends the child at once, with what it started, and the run ends
+// normally after the child is reaped.
+constexpr std::int32_t kTerminated = 128 + 15;
+
+TEST(Capture, TerminateEndsTheChildAndWhatItStartedAndTheRunGoesOn) {
+    enum class From { Handler, Pump };
+    struct Case {
+        const char* what;
+        const char* script;
+        From from;
+    };
+    const Case cases[] = {
+        {"a hanging child", "out x sleep 300000", From::Handler},
+        {"a child that writes nothing", "sleep 300000", From::Pump},
+        {"a flooding child", "flood", From::Handler},
+        {"a grandchild holding the pipe", "spawn 300000 sleep 300000", From::Handler},
+        {"the child ended, its grandchild still writes", "spawn 300000 exit 0", From::Handler},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Capture capture;
+        std::int64_t childId = 0;
+        std::string firstChunk;
+        bool terminated = false;
+        bool asked = false;
+        const auto terminate = [&] {
+            if (asked) return;
+            asked = true;
+            childId = capture.object->ProcessID();
+            terminated = capture.object->Terminate();
+        };
+        capture.object->setReadProcessHandler([&](std::u16string& data) {
+            if (firstChunk.empty()) firstChunk = toAnsi(data);
+            if (c.from == From::Handler) terminate();
+        });
+        // The pump stands in for the window: a click on Stop after a while,
+        // and, should the run not end, a Cancel that ends the test.
+        const auto start = std::chrono::steady_clock::now();
+        bool overdue = false;
+        morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable>, int timeoutMs) {
+            if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 5)));
+            const auto since = std::chrono::steady_clock::now() - start;
+            if (c.from == From::Pump && since > std::chrono::milliseconds(200)) terminate();
+            if (since > std::chrono::seconds(20)) {
+                overdue = true;
+                capture.object->Cancel();
+            }
+        });
+        const std::int32_t result = capture.run(child(c.script));
+        morvel::platform::setPumpHook({});
+        ASSERT_FALSE(overdue) << "the run did not end after Terminate";
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(terminated);
+        // A child that had ended by itself keeps its own status.
+        if (std::string(c.script).find("exit 0") == std::string::npos) {
+            EXPECT_EQ(result, kTerminated);
+        }
+        EXPECT_FALSE(morvel::testing::processRuns(childId)) << "the child still runs";
+        if (std::string(c.script).rfind("spawn", 0) == 0) {
+            const std::int64_t grandchild = std::atoll(firstChunk.c_str());
+            ASSERT_GT(grandchild, 0) << firstChunk;
+            EXPECT_TRUE(eventually([&] { return !morvel::testing::processRuns(grandchild); }, 3000))
+                << "the grandchild still runs";
+        }
+        EXPECT_EQ(capture.object->ProcessID(), 0);
+        // The object serves the next run, and Terminate outside a run does
+        // nothing to it.
+        EXPECT_FALSE(capture.object->Terminate());
+        capture.object->setReadProcessHandler({});
+        EXPECT_EQ(capture.run(child("out y exit 7")), 7);
+    }
 }

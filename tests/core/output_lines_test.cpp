@@ -7,6 +7,7 @@
 using morvel::clrGreen;
 using morvel::clrRed;
 using morvel::clrWhite;
+using morvel::OutputLineBuffer;
 using morvel::outputLineColour;
 using morvel::splitOutputLines;
 using morvel::platform::LineBreak;
@@ -66,9 +67,13 @@ TEST(OutputLines, ColoursByPositionUnderBothLineBreaks) {
         {"three lines and a final break", {u"A", u"B", u"C", u""}, {{u"A", G}, {u"B", G}, {u"C", G}, {u"", G}}},
         {"five lines", {u"A", u"B", u"C", u"D", u"E"}, {{u"A", G}, {u"B", G}, {u"C", G}, {u"D", G}, {u"E", W}}},
         {"one line", {u"no break at all"}, {{u"no break at all", G}}},
-        {"eighth line upx is white",
-         {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"upx: late"},
-         {{u"1", G}, {u"2", G}, {u"3", G}, {u"4", G}, {u"5", W}, {u"6", W}, {u"7", W}, {u"upx: late", W}}},
+        {"eighth line upx without colon is white",
+         {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"upx late"},
+         {{u"1", G}, {u"2", G}, {u"3", G}, {u"4", G}, {u"5", W}, {u"6", W}, {u"7", W}, {u"upx late", W}}},
+        {"upx: is red at any position",
+         {u"upx: invalid option '-0'", u"B", u"C", u"D", u"upx: x: too small", u"F", u"G", u"upx: late", u" upx: no"},
+         {{u"upx: invalid option '-0'", R}, {u"B", G}, {u"C", G}, {u"D", G}, {u"upx: x: too small", R}, {u"F", W},
+          {u"G", W}, {u"upx: late", R}, {u" upx: no", W}}},
     };
     for (LineBreak lb : {LineBreak::CrLf, LineBreak::Lf}) {
         for (const Case& c : cases) {
@@ -126,3 +131,58 @@ TEST(OutputLines, InvalidTextShowsAsReplacementCharacter) {
 
 }  // namespace
 }  // namespace morvel
+
+// One packer run's output through the line buffer: the lines each chunk
+// completes, then what the run's end flushes.
+TEST(OutputLineBuffer, JoinsCutLinesAndCountsPositionsPerRun) {
+    using Lines = std::vector<OutputLineBuffer::Line>;
+    struct Case {
+        const char* what;
+        LineBreak lb;
+        std::vector<std::u16string> chunks;
+        std::vector<Lines> perCall;  // one per chunk, then the finish
+    };
+    const std::u16string longText(10000, u'a');
+    const Case cases[] = {
+        {"a line cut between two reads is one line", LineBreak::Lf,
+         {u"Ban", u"ner\nsecond\n"},
+         {{}, {{u"Banner", G}, {u"second", G}}, {}}},
+        {"positions go on across reads", LineBreak::Lf,
+         {u"A\nB\nC\n", u"D\nE\nF\nupx x\nG\n"},
+         {{{u"A", G}, {u"B", G}, {u"C", G}},
+          {{u"D", G}, {u"E", W}, {u"F", W}, {u"upx x", R}, {u"G", W}},
+          {}}},
+        {"the table row cut in the middle", LineBreak::Lf,
+         {u"0\n1\n2\n\n4\n5\nup", u"x: f: NotPackedException\n\nTested 0 files.\n"},
+         {{{u"0", G}, {u"1", G}, {u"2", G}, {u"", G}, {u"4", W}, {u"5", W}},
+          {{u"upx: f: NotPackedException", R}, {u"", W}, {u"Tested 0 files.", W}},
+          {}}},
+        {"an error line before the banner", LineBreak::Lf,
+         {u"upx: invalid option '-0'\n", u"banner\n"},
+         {{{u"upx: invalid option '-0'", R}}, {{u"banner", G}}, {}}},
+        {"test mode: the result on line 4", LineBreak::CrLf,
+         {u"0\r\n1\r\n2\r\n\r\nupx: f: NotPackedException: not packed by UPX\r\n"},
+         {{{u"0", G}, {u"1", G}, {u"2", G}, {u"", G}, {u"upx: f: NotPackedException: not packed by UPX", R}}, {}}},
+        {"CR LF cut between the CR and the LF", LineBreak::CrLf,
+         {u"A\r", u"\nB\r\n"},
+         {{}, {{u"A", G}, {u"B", G}}, {}}},
+        {"CR before LF cut between reads", LineBreak::Lf,
+         {u"A\r", u"\nB"},
+         {{}, {{u"A", G}}, {{u"B", G}}}},
+        {"output that never ends a line shows at the end", LineBreak::Lf,
+         {u"A\nno end", u" yet"},
+         {{{u"A", G}}, {}, {{u"no end yet", G}}}},
+        {"nothing at all", LineBreak::Lf, {u"", u""}, {{}, {}, {}}},
+        {"a line without end is cut at the longest line", LineBreak::Lf,
+         {longText},
+         {{{longText.substr(0, 4096), G}, {longText.substr(0, 4096), G}}, {{longText.substr(0, 10000 - 8192), G}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.perCall.size(), c.chunks.size() + 1);
+        OutputLineBuffer buffer(c.lb);
+        for (std::size_t i = 0; i < c.chunks.size(); ++i) EXPECT_EQ(buffer.add(c.chunks[i]), c.perCall[i]) << "chunk " << i;
+        EXPECT_EQ(buffer.finish(), c.perCall.back()) << "at the end";
+        EXPECT_EQ(buffer.finish(), Lines{}) << "a second finish";
+    }
+}

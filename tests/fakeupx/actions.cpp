@@ -28,23 +28,23 @@ bool load(const std::string& name, FileContents& file, Outcome& failed) {
     return false;
 }
 
-Outcome compress(const FileContents& file, int level) {
+Outcome compress(const FileContents& file, int level, const std::function<void()>& halfway) {
     if (startsWithMagic(file.bytes)) return error("already packed");
     if (file.bytes.empty()) {
         return {Outcome::Kind::Warning, "empty file, nothing to pack; left as it is", 0, 0, {}};
     }
     const std::vector<std::uint8_t> packed = pack(file.bytes, level);
-    if (std::string failed = replaceFile(file.path, packed, file.mode); !failed.empty()) {
+    if (std::string failed = replaceFile(file.path, packed, file.mode, halfway); !failed.empty()) {
         return error(failed);
     }
     return done(file.bytes.size(), packed.size(), formatName(*readHeader(packed).header));
 }
 
-Outcome decompress(const FileContents& file) {
+Outcome decompress(const FileContents& file, const std::function<void()>& halfway) {
     if (!startsWithMagic(file.bytes)) return error("not packed");
     const Unpacked unpacked = unpack(file.bytes);
     if (!unpacked.damage.empty()) return error("damaged: " + unpacked.damage);
-    if (std::string failed = replaceFile(file.path, unpacked.bytes, file.mode); !failed.empty()) {
+    if (std::string failed = replaceFile(file.path, unpacked.bytes, file.mode, halfway); !failed.empty()) {
         return error(failed);
     }
     return done(unpacked.bytes.size(), file.bytes.size(), formatName(*readHeader(file.bytes).header));
@@ -67,13 +67,14 @@ Outcome list(const FileContents& file) {
 
 }  // namespace
 
-Outcome runOperation(Operation operation, int level, const std::string& name) {
+Outcome runOperation(Operation operation, int level, const std::string& name,
+                     const std::function<void()>& halfway) {
     FileContents file;
     Outcome failed;
     if (!load(name, file, failed)) return failed;
     switch (operation) {
-        case Operation::Compress: return compress(file, level);
-        case Operation::Decompress: return decompress(file);
+        case Operation::Compress: return compress(file, level, halfway);
+        case Operation::Decompress: return decompress(file, halfway);
         case Operation::Test: return test(file);
         case Operation::List: return list(file);
     }

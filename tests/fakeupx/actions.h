@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in does to one file, for each operation.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "options.h"
@@ -17,6 +18,8 @@ struct Outcome {
 };
 
 // Never leaves a file half-written: a file is replaced only as a whole.
-Outcome runOperation(Operation operation, int level, const std::string& name);
+// halfway, when set, runs when half of a new file's bytes are written.
+Outcome runOperation(Operation operation, int level, const std::string& name,
+                     const std::function<void()>& halfway = {});
 
 }  // namespace fakeupx

@@ -1,10 +1,17 @@
 // Tests of the stand-in packer: run the built program on real files.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>  // mkdtemp
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -354,6 +361,94 @@ TEST_F(FakeUpx, ErrorLinesOnStderrKeepTheirPlace) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.line(6), "upx: " + path("missing") + ": not found") << r.output;
     EXPECT_NE(r.line(7).find(path("a")), std::string::npos) << r.output;
+}
+
+// Killed while it writes a file, the stand-in leaves the file as it was and
+// its temporary NAME.upx half written beside it, as the real packer does.
+TEST_F(FakeUpx, KilledMidWriteLeavesTheFileAndItsTemporary) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        const std::string original = mixed300k();
+        write("f", original);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 1);
+            ::dup2(devNull, 2);
+            ::setenv("FAKEUPX_WRITE_PAUSE_MS", "60000", 1);
+            const std::string file = path("f");
+            ::execl(FAKEUPX_PATH, "upx", "-9", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Half of the packed file is in the temporary once it stops growing.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::uintmax_t size = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            std::error_code ec;
+            const std::uintmax_t now = fs::file_size(path("f.upx"), ec);
+            if (!ec && now > 0 && now == size) break;
+            size = ec ? 0 : now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_GT(size, 0u) << "the temporary f.upx never appeared";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_TRUE(read("f") == original) << "the file was changed";
+        EXPECT_EQ(read("f.upx").substr(0, kMagic.size()), kMagic);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    }
+}
+
+TEST_F(FakeUpx, ATemporaryLeftBeforeIsKeptAndTheFileRefused) {
+    write("f", smallText());
+    write("f.upx", "left by a stopped run");
+    const RunResult r = runUpx({"-9", path("f")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.line(6), "upx: " + path("f") + ": cannot create the temporary file f.upx: File exists") << r.output;
+    EXPECT_EQ(read("f"), smallText());
+    EXPECT_EQ(read("f.upx"), "left by a stopped run");
+}
+
+// The knobs for runs that take time: a report written line by line, and
+// computing (not sleeping) per file.
+TEST_F(FakeUpx, SlowKnobsKeepTheReportAndTakeTheirTime) {
+    write("a", smallText());
+    write("b", smallText());
+    const RunResult plain = runUpx({"-t", path("a"), path("b")});
+    struct Case {
+        const char* knob;
+        std::chrono::milliseconds atLeast;
+        bool computes;
+    };
+    const Case cases[] = {
+        {"FAKEUPX_LINE_DELAY_MS=40", std::chrono::milliseconds(40 * 7), false},
+        {"FAKEUPX_LINE_DELAY_MS=0", std::chrono::milliseconds(0), false},
+        {"FAKEUPX_BUSY_MS=150", std::chrono::milliseconds(300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knob);
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_CHILDREN, &before);
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult r = runUpx({"-t", path("a"), path("b")}, {c.knob});
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::getrusage(RUSAGE_CHILDREN, &after);
+        EXPECT_EQ(r.output, plain.output);
+        EXPECT_EQ(r.exitCode, plain.exitCode);
+        EXPECT_GE(took, c.atLeast);
+        if (c.computes) {
+            const auto cpu = [](const rusage& u) {
+                return std::chrono::seconds(u.ru_utime.tv_sec) + std::chrono::microseconds(u.ru_utime.tv_usec);
+            };
+            // A sleeper uses next to none; a loaded machine may give a
+            // computer less than the whole time.
+            EXPECT_GE(cpu(after) - cpu(before), c.atLeast / 4) << "it slept instead of computing";
+        }
+    }
 }
 
 }  // namespace

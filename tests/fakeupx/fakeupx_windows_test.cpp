@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "argv_log.h"
@@ -209,6 +211,50 @@ TEST_F(FakeUpx, ErrorLinesOnStderrKeepTheirPlace) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.line(6), "upx: " + path("missing") + ": not found") << r.output;
     EXPECT_NE(r.line(7).find(path("a")), std::string::npos) << r.output;
+}
+
+// Ended while it writes a file, the stand-in leaves the file as it was and
+// its temporary NAME.upx half written beside it, as the real packer does.
+TEST_F(FakeUpx, EndedMidWriteLeavesTheFileAndItsTemporary) {
+    std::string original;
+    for (int i = 0; i < 3000; ++i) original += smallText().substr(0, 100) + std::to_string(i * 7919 % 1000);
+    write("f", original);
+    SetEnvironmentVariableA("FAKEUPX_WRITE_PAUSE_MS", "60000");
+    std::string line = "\"" FAKEUPX_PATH "\" -9 \"" + path("f") + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &info) != 0;
+    SetEnvironmentVariableA("FAKEUPX_WRITE_PAUSE_MS", nullptr);
+    ASSERT_TRUE(started) << line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::uintmax_t size = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code ec;
+        const std::uintmax_t now = fs::file_size(path("f.upx"), ec);
+        if (!ec && now > 0 && now == size) break;
+        size = ec ? 0 : now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    ASSERT_GT(size, 0u) << "the temporary f.upx never appeared";
+    EXPECT_TRUE(read("f") == original) << "the file was changed";
+    EXPECT_EQ(read("f.upx").substr(0, kMagic.size()), kMagic);
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(FakeUpx, ATemporaryLeftBeforeIsKeptAndTheFileRefused) {
+    write("f", smallText());
+    write("f.upx", "left by a stopped run");
+    const RunResult r = runUpx({"-9", path("f")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.line(6).rfind("upx: " + path("f") + ": cannot create the temporary file f.upx: ", 0), 0u) << r.output;
+    EXPECT_EQ(read("f"), smallText());
+    EXPECT_EQ(read("f.upx"), "left by a stopped run");
 }
 
 }  // namespace

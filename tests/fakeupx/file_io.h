@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,10 +39,18 @@ struct FileContents {
 
 FileContents readWholeFile(const std::string& name);
 
-// Writes bytes to a new file beside path, gives it the permission bits mode
-// and renames it over path, so path always holds either the old or the new
-// contents in full. Returns an empty string, or the reason it failed (path
-// is then untouched and the temporary gone).
-std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode);
+// Writes bytes to the new file path + ".upx" beside path, as the real packer
+// does, gives it the permission bits mode and renames it over path, so path
+// always holds either the old or the new contents in full. A NAME.upx that
+// is already there is left alone, and the file is not replaced. halfway,
+// when set, runs when half of the bytes are written. Returns an empty
+// string, or the reason it failed (path is then untouched and the
+// temporary gone); a process killed in the middle leaves the temporary.
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
+                        const std::function<void()>& halfway = {});
+
+// The temporary's name for a file name: NAME.upx, cut at the end of NAME
+// where the whole would pass the system's name limit.
+std::string temporaryName(const std::string& base);
 
 }  // namespace fakeupx

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace fakeupx {
 
@@ -95,29 +94,35 @@ struct TemporaryName {
     }
 };
 
-// A new file of a fresh name in folder: "." + the start of base, cut so that
-// the whole stays within the name limit, + ".fakeupx-" + six random letters.
+// The new file NAME.upx in folder; never one that is there already.
 UniqueFd createTemporary(int folder, const std::string& base, TemporaryName& temporary) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + base.substr(0, 200) + ".fakeupx-";
-        for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() >= 0) {
-            temporary.folder = folder;
-            temporary.name = std::move(name);
-            return fd;
-        }
-        if (errno != EEXIST) break;
+    std::string name = temporaryName(base);
+    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() >= 0) {
+        temporary.folder = folder;
+        temporary.name = std::move(name);
     }
-    return UniqueFd();
+    return fd;
+}
+
+// Writes all of bytes; the errno of the failure, or 0.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 }  // namespace
 
-std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+std::string temporaryName(const std::string& base) { return base.substr(0, 255 - 4) + ".upx"; }
+
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
+                        const std::function<void()>& halfway) {
     const std::size_t slash = path.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -125,15 +130,15 @@ std::string replaceFile(const std::string& path, std::span<const std::uint8_t> b
     if (folder.get() < 0) return failure("cannot open the folder", errno);
     TemporaryName temporary;
     UniqueFd fd = createTemporary(folder.get(), base, temporary);
-    if (fd.get() < 0) return failure("cannot create a temporary file", errno);
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failure("cannot write", errno);
-        done += static_cast<std::size_t>(n);
+    if (fd.get() < 0) {
+        const int error = errno;
+        return failure(("cannot create the temporary file " + temporaryName(base)).c_str(), error);
     }
+
+    const std::size_t half = bytes.size() / 2;
+    if (const int error = writeAll(fd.get(), bytes.subspan(0, half))) return failure("cannot write", error);
+    if (halfway) halfway();
+    if (const int error = writeAll(fd.get(), bytes.subspan(half))) return failure("cannot write", error);
     if (::fchmod(fd.get(), mode) != 0) return failure("cannot set permissions", errno);
     if (::fsync(fd.get()) != 0) return failure("cannot write", errno);
     if (const int error = fd.close()) return failure("cannot write", error);

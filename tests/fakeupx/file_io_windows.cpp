@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <random>
 
 #include "file_io.h"
 
@@ -125,35 +124,36 @@ FileContents readWholeFile(const std::string& name) {
     return result;
 }
 
-std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+std::string temporaryName(const std::string& base) { return base.substr(0, 255 - 4) + ".upx"; }
+
+std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
+                        const std::function<void()>& halfway) {
     const std::size_t slash = path.find_last_of("\\/:");
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
 
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     TemporaryName temporary;
-    Handle out(INVALID_HANDLE_VALUE);
-    for (int attempt = 0; attempt < 100 && !out.isOpen(); ++attempt) {
-        std::string name = folder + base.substr(0, 200) + ".fakeupx-";
-        for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-        out.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-        if (out.isOpen()) {
-            temporary.path = name;
-        } else if (GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
+    const std::string name = folder + temporaryName(base);
+    Handle out(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.isOpen()) {
+        const DWORD error = GetLastError();
+        return failure(("cannot create the temporary file " + temporaryName(base)).c_str(), error);
     }
-    if (!out.isOpen()) return failure("cannot create a temporary file", GetLastError());
+    temporary.path = name;
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(out.get(), bytes.data() + done, chunk, &n, nullptr)) return failure("cannot write", GetLastError());
-        done += n;
-    }
+    const auto writeAll = [&](std::size_t from, std::size_t to) {
+        while (from < to) {
+            DWORD n = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(to - from, 1u << 20));
+            if (!WriteFile(out.get(), bytes.data() + from, chunk, &n, nullptr)) return false;
+            from += n;
+        }
+        return true;
+    };
+    const std::size_t half = bytes.size() / 2;
+    if (!writeAll(0, half)) return failure("cannot write", GetLastError());
+    if (halfway) halfway();
+    if (!writeAll(half, bytes.size())) return failure("cannot write", GetLastError());
     if (!FlushFileBuffers(out.get())) return failure("cannot write", GetLastError());
     if (!out.close()) return failure("cannot write", GetLastError());
     if (!SetFileAttributesA(temporary.path.c_str(), mode != 0 ? mode : FILE_ATTRIBUTE_NORMAL))

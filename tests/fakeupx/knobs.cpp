@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -34,6 +35,9 @@ Knobs readKnobs() {
     k.writeMb = number("FAKEUPX_WRITE_MB", 4096, k).value_or(0);
     k.noNewlines = number("FAKEUPX_NO_NEWLINES", 1ul << 30, k).value_or(0);
     k.grandchildMs = number("FAKEUPX_GRANDCHILD_MS", day, k).value_or(0);
+    k.writePauseMs = number("FAKEUPX_WRITE_PAUSE_MS", day, k).value_or(0);
+    k.busyMs = number("FAKEUPX_BUSY_MS", day, k).value_or(0);
+    k.lineDelayMs = number("FAKEUPX_LINE_DELAY_MS", 60000, k);
     k.binary = number("FAKEUPX_BINARY", 1, k).value_or(0) != 0;
     k.errorsToStderr = number("FAKEUPX_STDERR", 1, k).value_or(0) != 0;
     if (auto s = number("FAKEUPX_SIGNAL", 64, k)) k.signal = static_cast<int>(*s);
@@ -66,6 +70,15 @@ void writeExtraOutput(const Knobs& knobs, Output& out) {
 
 void sleepFor(unsigned long milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void busyFor(unsigned long milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // Work the optimiser cannot drop, checked against the clock now and then.
+    volatile std::uint32_t sink = 1;
+    while (std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 10000; ++i) sink = sink * 1664525u + 1013904223u;
+    }
 }
 
 }  // namespace fakeupx

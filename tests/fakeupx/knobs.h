@@ -14,6 +14,9 @@ struct Knobs {
     unsigned long writeMb = 0;
     unsigned long noNewlines = 0;
     unsigned long grandchildMs = 0;
+    unsigned long writePauseMs = 0;
+    unsigned long busyMs = 0;
+    std::optional<unsigned long> lineDelayMs;
     bool binary = false;
     bool errorsToStderr = false;
     std::optional<int> signal;
@@ -31,6 +34,9 @@ std::string logArguments(const std::string& path, int argc, const char* const* a
 void writeExtraOutput(const Knobs& knobs, Output& out);
 
 void sleepFor(unsigned long milliseconds);
+
+// Keeps a processor busy for the given time, as packing a large file would.
+void busyFor(unsigned long milliseconds);
 
 // Forks a process that holds stdout and stderr open for the given time;
 // returns the reason when it cannot.

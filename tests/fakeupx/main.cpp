@@ -26,6 +26,11 @@
 //   FAKEUPX_STDERR=1           error and warning lines go to stderr
 //   FAKEUPX_GRANDCHILD_MS=n    after the report, fork a process that holds
 //                              stdout and stderr open for n ms
+//   FAKEUPX_WRITE_PAUSE_MS=n   sleep n ms when half of a new file is written
+//                              to its temporary NAME.upx (the report so far
+//                              flushed first): a packer to stop mid-write
+//   FAKEUPX_BUSY_MS=n          keep a processor busy for n ms per file
+//   FAKEUPX_LINE_DELAY_MS=n    every line in a write of its own, n ms apart
 //   FAKEUPX_SIGNAL=n           after the report, raise signal n
 //   FAKEUPX_EXIT=n             exit with n in place of the normal code
 // The extra output of BINARY, NO_NEWLINES and WRITE_MB comes in that order,
@@ -38,6 +43,7 @@
 #endif
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
     std::string logFailure;
     if (!knobs.argvLog.empty()) logFailure = logArguments(knobs.argvLog, argc, argv);
 
-    Output out(knobs.errorsToStderr);
+    Output out(knobs.errorsToStderr, knobs.lineDelayMs);
     const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), nameExists);
     Report report(out, options.operation, options.quiet);
     report.banner();
@@ -83,8 +89,16 @@ int main(int argc, char** argv) {
         report.error(options.error);
     } else {
         report.tableHeader();
+        // What a stopped run is caught in: the report so far is out, the
+        // temporary half written.
+        const std::function<void()> halfway = [&] {
+            out.flush();
+            sleepFor(knobs.writePauseMs);
+        };
         for (const std::string& name : options.files) {
-            report.outcome(name, runOperation(options.operation, options.level, name));
+            busyFor(knobs.busyMs);
+            report.outcome(name, runOperation(options.operation, options.level, name,
+                                              knobs.writePauseMs > 0 ? halfway : std::function<void()>()));
         }
         report.summary();
     }

@@ -1,5 +1,8 @@
 #include "output.h"
 
+#include <chrono>
+#include <thread>
+
 namespace fakeupx {
 
 // Standard output and standard error, by their POSIX numbers on every
@@ -13,9 +16,11 @@ void Output::text(std::string_view bytes) {
 }
 
 void Output::line(std::string_view line) {
+    if (lineDelayMs_ && !firstLine_) std::this_thread::sleep_for(std::chrono::milliseconds(*lineDelayMs_));
+    firstLine_ = false;
     pending_.append(line);
     pending_.append(kLineBreak);
-    if (pending_.size() >= (1u << 16)) flush();
+    if (lineDelayMs_ || pending_.size() >= (1u << 16)) flush();
 }
 
 void Output::errorLine(std::string_view line) {
@@ -24,6 +29,8 @@ void Output::errorLine(std::string_view line) {
         return;
     }
     // Keep the order of the two streams on a shared pipe.
+    if (lineDelayMs_ && !firstLine_) std::this_thread::sleep_for(std::chrono::milliseconds(*lineDelayMs_));
+    firstLine_ = false;
     flush();
     std::string whole(line);
     whole.append(kLineBreak);

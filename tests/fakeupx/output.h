@@ -3,6 +3,7 @@
 // leaves in as few writes as possible (a reader then sees it in one chunk,
 // as it would from a packer that prints its report at once) and nothing is
 // lost at exit.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ inline constexpr std::string_view kLineBreak = "\n";
 
 class Output {
 public:
-    explicit Output(bool errorsToStderr) : errorsToStderr_(errorsToStderr) {}
+    // With lineDelayMs every line leaves in a write of its own, that many
+    // ms after the one before, as from a packer that writes line by line.
+    explicit Output(bool errorsToStderr, std::optional<unsigned long> lineDelayMs = std::nullopt)
+        : errorsToStderr_(errorsToStderr), lineDelayMs_(lineDelayMs) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output() { flush(); }
@@ -31,6 +35,8 @@ public:
 
 private:
     bool errorsToStderr_;
+    std::optional<unsigned long> lineDelayMs_;
+    bool firstLine_ = true;
     std::string pending_;
 };
 

@@ -1,0 +1,42 @@
+#include "files/backup_copy.h"
+
+#include <string>
+
+namespace morvel {
+namespace {
+
+std::u16string candidate(const std::u16string& file, int number) {
+    if (number == 0) return file + u".bak";
+    const std::string digits = std::to_string(number);
+    return file + u".bak." + std::u16string(digits.begin(), digits.end());
+}
+
+BackupOutcome failed(std::u16string path, std::u16string reason) {
+    return {BackupOutcome::Kind::Failed, std::move(path), std::move(reason)};
+}
+
+}  // namespace
+
+BackupOutcome makeBackup(const std::u16string& file, const BackupServices& services) {
+    for (int number = 0; number <= kMostBackupNumbers; ++number) {
+        const std::u16string target = candidate(file, number);
+        const std::optional<std::uint32_t> attributes = services.attributes(target);
+        if (!attributes) {
+            if (auto failure = services.copyNew(file, target)) return failed(target, failure->description);
+            return {BackupOutcome::Kind::Copied, target, {}};
+        }
+        if (*attributes & platform::kAttrDirectory) {
+            // The backup's own name taken by a folder is a fault to show;
+            // a numbered name is only passed over.
+            if (number == 0) return failed(target, u"Cannot write the backup " + target + u": it is a folder");
+            continue;
+        }
+        const platform::ContentsCompared compared = services.compare(file, target);
+        if (compared.failure) return failed(target, compared.failure->description);
+        if (compared.same) return {BackupOutcome::Kind::Identical, target, {}};
+    }
+    return failed(candidate(file, kMostBackupNumbers),
+                  u"Cannot find a free name for the backup of " + file + u" up to " + candidate(file, kMostBackupNumbers));
+}
+
+}  // namespace morvel
