@@ -8,7 +8,7 @@
 // hides, its loop starts afterwards and nothing ever ends it. So the answer
 // waits until this thread runs one event loop more than when the driver was
 // made, is queued with a zero timer from there, and is tried again while the
-// dialog stays up. Past the deadline the driver rejects the dialog, so that
+// dialog stays up a while after an answer. Past the deadline the driver rejects the dialog, so that
 // the test goes on and fails with a message instead of hanging.
 #include <QApplication>
 #include <QDialog>
@@ -53,42 +53,49 @@ private:
     bool insideItsLoop() const { return QThread::currentThread()->loopLevel() > baseLoopLevel_; }
 
     void tick() {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog) seen_ = dialog;
         if (clock_.elapsed() > deadlineMs_) {
-            giveUp(dialog);
+            giveUp();
             return;
         }
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || queued_ || !insideItsLoop()) return;
+        if (answers_ > 0 && sinceAnswer_.elapsed() < kRetryMs) return;
         queued_ = true;
         QTimer::singleShot(0, &context_, [this, target = QPointer<Dialog>(dialog)] {
             queued_ = false;
             if (!target || !target->isVisible() || !insideItsLoop()) return;
             ++answers_;
+            sinceAnswer_.start();
             answer_(target.data());
         });
     }
 
-    // Rejecting ends a dialog's loop also when the dialog is already hidden.
-    void giveUp(Dialog* dialog) {
+    // Rejects every dialog in exec(). One already hidden is shown first: its
+    // loop ends only when it hides.
+    void giveUp() {
         if (failure_.isEmpty()) {
             failure_ = QStringLiteral("%1 was not answered and closed within %2 s (answered %3 times)")
                            .arg(what_)
                            .arg(deadlineMs_ / 1000.0)
                            .arg(answers_);
         }
-        if (dialog) dialog->reject();
-        if (seen_ && seen_ != dialog) seen_->reject();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<Dialog*>(widget);
+            if (!dialog || !dialog->testAttribute(Qt::WA_ShowModal)) continue;
+            if (!dialog->isVisible()) dialog->show();
+            dialog->reject();
+        }
     }
 
+    static constexpr int kRetryMs = 250;
     QString what_;
     std::function<void(Dialog*)> answer_;
     int deadlineMs_;
     int baseLoopLevel_;
     QElapsedTimer clock_;
+    QElapsedTimer sinceAnswer_;
     QObject context_;  // owns the connections; gone with the driver
     QTimer poll_;
-    QPointer<Dialog> seen_;
     bool queued_ = false;
     int answers_ = 0;
     QString failure_;
