@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth)
+# googletest: its sources, which the tree builds for the target.
+packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,8 +20,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq || true
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-# Debian's GoogleTest sources, built for the target by the tree itself.
-[ -f /usr/src/googletest/CMakeLists.txt ] || scripts/install-deps.sh
 
 build=${MORVEL_WIN_BUILD_DIR:-build-win64}
 jobs=${MORVEL_JOBS:-$(nproc)}
@@ -49,10 +48,11 @@ export LC_ALL=C.UTF-8
 xvfb-run -a bash -c '
   set -euo pipefail
   build=$1 jobs=$2
-  trap "wineserver -k >/dev/null 2>&1 || true" EXIT
+  trap "timeout 30 wineserver -k >/dev/null 2>&1 || true" EXIT
   # One that is already running for this prefix serves as well.
-  wineserver -p </dev/null >/dev/null 2>&1 || true
-  /usr/lib/wine/wine64 wineboot.exe </dev/null >/dev/null 2>&1
+  timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || true
+  timeout 300 /usr/lib/wine/wine64 wineboot.exe </dev/null >/dev/null 2>&1 ||
+    { echo "Wine could not set up its prefix (wineboot) within 300 s" >&2; exit 1; }
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 ' test-windows "$build" "$jobs"
 

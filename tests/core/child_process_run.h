@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "child_wait.h"
+
 namespace morvel::testing {
 
 // The uid a child takes when a test needs the rights of an ordinary user
@@ -28,7 +30,8 @@ inline bool runInChildProcess(const std::function<bool()>& body, bool asOrdinary
         ::_exit(body() ? 0 : 1);
     }
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    if (!waitForChild(pid, status, "the test's child process")) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         ADD_FAILURE() << "child process failed, status " << status;
         return false;
     }

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "child_wait.h"
 #include "platform/codepage.h"
 #include "scratch_folder.h"
 
@@ -123,7 +124,7 @@ TEST_F(BackupCopy, ReadOnlyTargetFolderIsReported) {
             ::_exit(failed ? failed->systemCode : 0);
         }
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(testing::waitForChild(child, status, "the copy as an ordinary user"));
         ASSERT_TRUE(WIFEXITED(status));
         code = WEXITSTATUS(status);
         if (code == 255) GTEST_SKIP() << "cannot drop root rights here";

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "child_wait.h"
 #include "platform/pipe.h"
 #include "platform/profile_file.h"
 #include "scratch_folder.h"
@@ -61,8 +62,8 @@ pid_t startWriter(const std::string& path, const std::string& a, const std::stri
     if (rc != 0) return -1;
     writeEnd.close();
     char ready = 0;
-    if (::read(static_cast<int>(readEnd.native()), &ready, 1) != 1) {
-        ::waitpid(pid, nullptr, 0);
+    if (!testing::readByteWithin(static_cast<int>(readEnd.native()), ready, "first write of the writer")) {
+        testing::killChild(pid);
         return -1;
     }
     return pid;
@@ -85,7 +86,7 @@ TEST(ProfileCrash, KilledWriterLeavesOldOrNewFileWhole) {
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(testing::waitForChild(pid, status, "the killed writer, round " + std::to_string(i)));
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, round " << i;
 
         const std::string now = bytesOf(path);

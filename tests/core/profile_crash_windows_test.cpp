@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "child_wait_windows.h"
 #include "platform/profile_file.h"
 #include "scratch_folder.h"
 
@@ -55,12 +56,12 @@ HANDLE startWriter(const std::string& path, const std::string& a, const std::str
         return nullptr;
     }
     CloseHandle(info.hThread);
-    char ready = 0;
-    DWORD n = 0;
-    const bool wrote = ReadFile(readEnd, &ready, 1, &n, nullptr) && n == 1;
+    std::string ready;
+    const bool wrote = testing::readPipeWithin(readEnd, ready, "the writer's first write", 1) && ready.size() == 1;
     CloseHandle(readEnd);
     if (!wrote) {
-        WaitForSingleObject(info.hProcess, INFINITE);
+        TerminateProcess(info.hProcess, 1);
+        testing::waitForProcess(info.hProcess, "the writer that did not write");
         CloseHandle(info.hProcess);
         return nullptr;
     }
@@ -88,7 +89,7 @@ TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
         ASSERT_NE(writer, nullptr) << "writer did not start or could not write, round " << i;
         Sleep(static_cast<DWORD>(delayMs(random)));
         TerminateProcess(writer, 9);
-        WaitForSingleObject(writer, INFINITE);
+        ASSERT_TRUE(testing::waitForProcess(writer, "the ended writer, round " + std::to_string(i)));
         DWORD code = 0;
         GetExitCodeProcess(writer, &code);
         CloseHandle(writer);

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "child_wait.h"
 #include "fake_controls.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
@@ -110,8 +111,8 @@ pid_t startSaver(const std::string& folder) {
     if (rc != 0) return -1;
     writeEnd.close();
     char ready = 0;
-    if (::read(static_cast<int>(readEnd.native()), &ready, 1) != 1) {
-        ::waitpid(pid, nullptr, 0);
+    if (!testing::readByteWithin(static_cast<int>(readEnd.native()), ready, "ready byte from the saver")) {
+        testing::killChild(pid);
         return -1;
     }
     return pid;
@@ -151,7 +152,7 @@ TEST(SettingsSaveCrash, KilledCloseLeavesTheOldOrTheNewFileWhole) {
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(testing::waitForChild(pid, status, "the killed saver, round " + std::to_string(i)));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, round " << i;
 
         const std::string text = bytesOf(path);

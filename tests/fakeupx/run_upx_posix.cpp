@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "child_wait.h"
+
 extern char** environ;
 
 namespace fakeupx {
@@ -77,17 +79,15 @@ RunResult runUpx(const std::vector<std::string>& args, const std::vector<std::st
         ADD_FAILURE() << "cannot start " << FAKEUPX_PATH << ": " << std::strerror(rc);
         return result;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<std::size_t>(n));
-    }
+    // A grandchild may hold the pipe after the stand-in has gone.
+    const bool ended = morvel::testing::readAllWithin(fds[0], result.output, "the stand-in's output pipe");
     ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!ended) {
+        morvel::testing::killChild(pid);
+        return result;
     }
+    int status = 0;
+    if (!morvel::testing::waitForChild(pid, status, "the stand-in packer")) return result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "child_wait_windows.h"
 #include "output.h"
 #include "run_upx.h"
 
@@ -97,11 +98,15 @@ RunResult runUpx(const std::vector<std::string>& args, const std::vector<std::st
         ADD_FAILURE() << "cannot start " << FAKEUPX_PATH << ": error " << error;
         return result;
     }
-    char buffer[65536];
-    DWORD n = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) result.output.append(buffer, n);
+    // A grandchild may hold the pipe after the stand-in has gone.
+    const bool ended = morvel::testing::readPipeWithin(readEnd, result.output, "the stand-in's output pipe");
     CloseHandle(readEnd);
-    WaitForSingleObject(info.hProcess, INFINITE);
+    if (!ended) TerminateProcess(info.hProcess, 1);
+    if (!morvel::testing::waitForProcess(info.hProcess, "the stand-in packer") || !ended) {
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+        return result;
+    }
     DWORD code = 0;
     GetExitCodeProcess(info.hProcess, &code);
     result.exitCode = static_cast<int>(code);

@@ -42,7 +42,7 @@ private slots:
         window.setProcessEnvironment(env);
         window.start(CLOSE_DURING_RUN_CHILD, {QString::fromStdString(folder.string()), FAKEUPX_PATH,
                                               QString::fromStdString(file.string())});
-        QVERIFY(window.waitForFinished(10000));
+        QVERIFY2(window.waitForFinished(10000), "the window closed during its run did not end within 10 s");
         QCOMPARE(window.exitStatus(), QProcess::NormalExit);
         QCOMPARE(window.exitCode(), 0);
 

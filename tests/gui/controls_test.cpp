@@ -8,12 +8,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
 
 #include "platform/error.h"
+#include "modal_driver.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;
@@ -60,6 +61,7 @@ private slots:
     void listBoxRefusesRowsOutOfRange_data();
     void listBoxRefusesRowsOutOfRange();
     void packerPathIsLockedButCopyable();
+    void dialogAnsweredInsideItsOwnLoop();
     void realMessageBox();
     void realFileDialog_data();
     void realFileDialog();
@@ -327,19 +329,28 @@ void ControlsTest::packerPathIsLockedButCopyable() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("/opt/packer/upx"));
 }
 
-// Calls f once the dialog it is about to open is up (the dialog's own event
-// loop runs the timer).
-template <typename Dialog, typename F>
-void whenDialogShows(F&& f) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, f = std::forward<F>(f)]() mutable {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            f(dialog);
-        }
-    });
-    poll->start(10);
+// A dialog that runs pending events while it shows, once it is already the
+// active modal widget, as a style or platform plugin may: an answer given
+// then would come before the dialog's own loop and leave that loop running
+// for good.
+namespace {
+class RunsEventsWhileShowing : public QDialog {
+public:
+    void setVisible(bool visible) override {
+        QDialog::setVisible(visible);
+        if (!visible) return;
+        QThread::msleep(30);  // the driver's poll is due by now
+        QCoreApplication::processEvents();
+    }
+};
+}  // namespace
+
+// The answer waits for the dialog's loop, so exec() returns with it.
+void ControlsTest::dialogAnsweredInsideItsOwnLoop() {
+    RunsEventsWhileShowing dialog;
+    morvel::testing::ModalDriver<QDialog> driver(QStringLiteral("the dialog"), [](QDialog* d) { d->accept(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
 }
 
 // The real message box: the text and title as given, the stop icon for
@@ -350,14 +361,16 @@ void ControlsTest::realMessageBox() {
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
-    whenDialogShows<QMessageBox>([&](QMessageBox* box) {
+    morvel::testing::ModalDriver<QMessageBox> driver(QStringLiteral("the message box"), [&](QMessageBox* box) {
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
+        buttons.clear();
         for (QAbstractButton* b : box->buttons()) buttons << b->text();
         box->button(QMessageBox::Ok)->click();
     });
     messageBox.show(u"Cannot find the uxp.exe - cannot continue with compression.", u"Error!", 0x10);
+    QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     QCOMPARE(text, QStringLiteral("Cannot find the uxp.exe - cannot continue with compression."));
     QCOMPARE(title, QStringLiteral("Error!"));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -381,17 +394,22 @@ void ControlsTest::realFileDialog() {
     QWidget owner;
     morvel::qt::QtFileOpenDialog dialog(owner, {});
     QStringList filters;
-    whenDialogShows<QFileDialog>([&](QFileDialog* d) {
+    morvel::testing::ModalDriver<QFileDialog> driver(QStringLiteral("the file dialog"), [&](QFileDialog* d) {
         filters = d->nameFilters();
         if (choose) {
+            // Typed, as the user would: selectFile() leaves alone a name
+            // field that has the focus, which it has once the dialog is up.
             d->setDirectory(dir.path());
-            d->selectFile(packer.fileName());
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY2(name, "the file dialog has no name field");
+            name->setText(QStringLiteral("upx"));
             QMetaObject::invokeMethod(d, "accept");
         } else {
             d->reject();
         }
     });
     const std::u16string got = dialog.showOpen(u"All UPX Executables", u"upx");
+    QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     QCOMPARE(filters, QStringList{"All UPX Executables (upx)"});
     QCOMPARE(QString::fromStdU16String(got), choose ? packer.fileName() : QString());
 }

@@ -1,6 +1,7 @@
 // The Qt event pump as the console capture uses it: it wakes for a ready
 // descriptor, a child's end, a window event or the time limit, and sleeps
 // otherwise.
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -113,8 +114,14 @@ void EventPumpTest::wakesWhenAChildEnds() {
     QElapsedTimer clock;
     clock.start();
     int status = 0;
-    while (clock.elapsed() < 20000 && ::waitpid(child, &status, WNOHANG) == 0) pump.pump(fds, 20000);
+    bool ended = false;
+    while (!ended && clock.elapsed() < 20000) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) pump.pump(fds, 20000);
+    }
     ::close(pidfd);
+    if (!ended) ::kill(child, SIGKILL), ::waitpid(child, nullptr, 0);
+    QVERIFY2(ended, "the child's end was not seen within 20 s");
     QVERIFY2(clock.elapsed() < 10000, "woke only at the limit");
     QVERIFY(WIFEXITED(status));
 }
@@ -129,7 +136,7 @@ void EventPumpTest::wakesForAWindowEvent() {
     QElapsedTimer clock;
     clock.start();
     while (!fired && clock.elapsed() < 20000) pump.pump(fds, 20000);
-    QVERIFY(fired);
+    QVERIFY2(fired, "the 30 ms timer did not fire within 20 s");
     QVERIFY2(clock.elapsed() < 10000, "woke only at the limit");
 }
 
@@ -192,7 +199,7 @@ void EventPumpTest::nestedWaitLeavesTheOuterOne() {
     QElapsedTimer clock;
     clock.start();
     while (!innerWoke && clock.elapsed() < 20000) pump.pump(outerFds, 20000);
-    QVERIFY(innerWoke);
+    QVERIFY2(innerWoke, "the inner wait did not wake for its descriptor within 10 s");
 
     std::thread writer([&outer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

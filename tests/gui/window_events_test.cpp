@@ -128,7 +128,7 @@ void WindowEventsTest::closeEndsTheProcessAtOnce() {
     QProcess child;
     child.setProgram(QStringLiteral(CLOSE_CHILD));
     child.start();
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY2(child.waitForFinished(30000), "the closed window's process did not end within 30 s");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     const QByteArray out = child.readAllStandardOutput();

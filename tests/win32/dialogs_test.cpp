@@ -1,0 +1,96 @@
+// The real dialogs of the Win32 window, answered from inside their own
+// message loop: the message box and the file-open dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/win32/dialogs.h"
+// After windows.h, which it needs.
+#include <dlgs.h>
+#include "modal_driver.h"
+#include "scratch_folder.h"
+
+namespace morvel::testing {
+namespace {
+
+std::u16string u16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::wstring textOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// What a message box shows: its title, its texts, its buttons, its icon.
+struct Shown {
+    std::wstring title;
+    std::vector<std::wstring> texts;
+    std::vector<std::wstring> buttons;
+    HICON icon = nullptr;
+};
+
+BOOL CALLBACK collect(HWND child, LPARAM into) {
+    Shown& shown = *reinterpret_cast<Shown*>(into);
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (_wcsicmp(name, L"Button") == 0) shown.buttons.push_back(textOf(child));
+    if (_wcsicmp(name, L"Static") == 0) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            shown.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        else if (GetWindowTextLengthW(child) > 0)
+            shown.texts.push_back(textOf(child));
+    }
+    return TRUE;
+}
+
+// The text, the title, the stop icon for style 0x10 and one OK button; the
+// call returns once the box is closed.
+TEST(RealDialogs, MessageBoxShowsItsTextTitleIconAndOneButton) {
+    win32::Win32MessageBox box({});
+    Shown shown;
+    ModalDriver driver("the message box", [&shown](HWND dialog) {
+        shown = Shown{};
+        shown.title = textOf(dialog);
+        EnumChildWindows(dialog, &collect, reinterpret_cast<LPARAM>(&shown));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    box.show(u"Cannot find the uxp.exe - cannot continue with compression.", u"Error!", 0x10);
+    ASSERT_EQ(driver.failure(), "");
+    EXPECT_EQ(shown.title, L"Error!");
+    EXPECT_EQ(shown.texts, std::vector<std::wstring>{L"Cannot find the uxp.exe - cannot continue with compression."});
+    EXPECT_EQ(shown.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_HAND));
+}
+
+// The filter's description is offered; a chosen name comes back as the
+// full path, a cancel as nothing.
+TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
+    ScratchFolder folder;
+    folder.file("upx.exe", "MZ");
+    const std::string path = folder / "upx.exe";
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        win32::Win32FileOpenDialog dialog({});
+        std::wstring filter;
+        ModalDriver driver("the file dialog", [&](HWND d) {
+            wchar_t first[256] = {};
+            if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first)) != CB_ERR) filter = first;
+            if (!choose) {
+                PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            // Typed into the name field, as the user would.
+            const std::wstring typed(path.begin(), path.end());
+            SetDlgItemTextW(d, GetDlgItem(d, cmb13) ? cmb13 : edt1, typed.c_str());
+            PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        });
+        const std::u16string got = dialog.showOpen(u"All UPX Executables", u"upx.exe");
+        ASSERT_EQ(driver.failure(), "");
+        EXPECT_EQ(filter, L"All UPX Executables");
+        EXPECT_EQ(got, choose ? u16(path) : std::u16string());
+    }
+}
+
+}  // namespace
+}  // namespace morvel::testing
