@@ -41,13 +41,13 @@ measure() {
   fi
 }
 
-measure names "$build/tests/gui/gui_hostile_names_tests"
-measure packers "$build/tests/gui/gui_hostile_packer_tests"
+measure names "$build/tests/qt/gui_hostile_names_tests"
+measure packers "$build/tests/qt/gui_hostile_packer_tests"
 measure response "$build/bench/response_bench" 100
 measure kills "$build/tests/core/core_tests" --gtest_filter='SettingsSaveCrash.*:ProfileCrash.*'
 measure kinds "$build/tests/core/core_tests" --gtest_filter='SettingsFileKinds.*'
 measure capture_soak "$build/tests/core/capture_soak_tests"
-measure window_soak "$build/tests/gui/gui_window_soak_tests"
+measure window_soak "$build/tests/qt/gui_window_soak_tests"
 
 packer_cases=$(sed -n 's/^Totals: \([0-9]*\) passed, \([0-9]*\) failed.*/\1 passed, \2 failed/p' "$out/packers")
 profile_kills=$(sed -n 's/^\([0-9]*\) kills in .*/\1/p' "$out/kills")
@@ -153,10 +153,10 @@ file. Names that start with "." are hidden files, which the program never
 lists.
 FAULTS
   echo
-  echo "Details: \`tests/gui/hostile_names_test.cpp\`, \`tests/gui/hostile_packer_test.cpp\`,"
-  echo "\`bench/response_bench.cpp\`, \`tests/core/settings_save_crash_test.cpp\`,"
-  echo "\`tests/core/profile_crash_test.cpp\`, \`tests/core/settings_file_kinds_test.cpp\`,"
-  echo "\`tests/core/capture_soak_test.cpp\`, \`tests/gui/window_soak_test.cpp\`, \`tests/fuzz/\`,"
+  echo "Details: \`tests/qt/hostile_names_test.cpp\`, \`tests/qt/hostile_packer_test.cpp\`,"
+  echo "\`bench/response_bench.cpp\`, \`tests/core/settings_save_crash_posix_test.cpp\`,"
+  echo "\`tests/core/profile_crash_posix_test.cpp\`, \`tests/core/settings_file_kinds_posix_test.cpp\`,"
+  echo "\`tests/core/capture_soak_test.cpp\`, \`tests/qt/window_soak_test.cpp\`, \`tests/fuzz/\`,"
   echo "\`scripts/test-sanitized.sh\`. All of them run in CI (\`.ci/run\`)."
 } >docs/reliability.md
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "common/error.h"
 
 namespace morvel {
 

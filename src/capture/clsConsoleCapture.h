@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/error.h"
+#include "common/error.h"
 
 namespace morvel {
 

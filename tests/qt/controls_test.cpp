@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "platform/error.h"
+#include "common/error.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "app/frmUPXGUI.h"
-#include "platform/error.h"
+#include "common/error.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;

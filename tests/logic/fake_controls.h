@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/frmUPXGUI.h"
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "common/error.h"
 
 namespace morvel::testing {
 
