@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/event_pump.h"
+#include "platform/native_waitable.h"
 #include "platform/pipe.h"
 
 namespace morvel::platform {
