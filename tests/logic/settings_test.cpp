@@ -116,12 +116,24 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
         EXPECT_EQ(lines[3].text, u"Bad value in " + u16(settingsFile()) + u", section [General], key " + key + u": \"" +
                                      value + u"\" - the option keeps its default");
         EXPECT_EQ(lines[3].colour, clrRed);
-        if (key == u"CompressionLevel") EXPECT_EQ(w().cboCompression.listIndex(), -1);
-        if (key == u"SilenceLevel") EXPECT_EQ(w().cboSilence.listIndex(), -1);
-        if (key == u"Backups") EXPECT_EQ(w().chkBackups.value(), 0);
-        if (key == u"Subfolders") EXPECT_EQ(w().chkSubfolders.value(), 0);
-        if (key == u"Portable") EXPECT_EQ(w().chkPortable.value(), 0);
-        if (key == u"Compression") EXPECT_TRUE(w().optCompress.value());
+        if (key == u"CompressionLevel") {
+            EXPECT_EQ(w().cboCompression.listIndex(), -1);
+        }
+        if (key == u"SilenceLevel") {
+            EXPECT_EQ(w().cboSilence.listIndex(), -1);
+        }
+        if (key == u"Backups") {
+            EXPECT_EQ(w().chkBackups.value(), 0);
+        }
+        if (key == u"Subfolders") {
+            EXPECT_EQ(w().chkSubfolders.value(), 0);
+        }
+        if (key == u"Portable") {
+            EXPECT_EQ(w().chkPortable.value(), 0);
+        }
+        if (key == u"Compression") {
+            EXPECT_TRUE(w().optCompress.value());
+        }
         EXPECT_EQ(readFile(settingsFile()), before);
     }
 }
