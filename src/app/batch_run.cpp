@@ -4,6 +4,8 @@
 #include "app/command_text.h"
 #include "app/frmUPXGUI.h"
 #include "capture/clsConsoleCapture.h"
+#include "common/decimal.h"
+#include "common/scope_exit.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
 
@@ -11,11 +13,6 @@ namespace morvel {
 namespace {
 
 constexpr std::int32_t kErrBackup = objectError(410);
-
-std::u16string decimal(std::int64_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 void backupCopy(const std::u16string& name) {
     if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
@@ -46,14 +43,14 @@ void frmUPXGUI::batchRun() {
 
     std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
     clsConsoleCapture* self = capture.get();
+    // The window hears the capture that Console holds when a chunk arrives,
+    // and no other: once this run has let go of its capture, a chunk that
+    // the capture still delivers on its way out is no longer the window's.
     capture->setReadProcessHandler([this, self](std::u16string& data) {
         if (Console.get() == self) Console_ReadProcess(data);
     });
     Console = std::move(capture);
-    struct Release {
-        std::shared_ptr<clsConsoleCapture>& console;
-        ~Release() { console.reset(); }
-    } release{Console};
+    const ScopeExit release([this] { Console.reset(); });
 
     const std::int32_t last = c_.lstFiles.listCount() - 1;
     for (std::int32_t i = 0; i <= last; ++i) {

@@ -1,5 +1,6 @@
 // The window's options and packer path, restored at start and saved at close.
 #include "app/frmUPXGUI.h"
+#include "common/decimal.h"
 #include "platform/conventions.h"
 #include "platform/program_folder.h"
 #include "settings/modINIHandling.h"
@@ -12,16 +13,17 @@ using modINIHandling::WriteINI;
 
 namespace {
 
-std::u16string decimal(std::int32_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
-
 std::u16string defaultPackerPath() {
     return platform::programFolder() + platform::pathSeparator() + platform::packerFileName();
 }
 
 std::u16string withoutFirstCharacter(const std::u16string& s) { return s.empty() ? s : s.substr(1); }
+
+// The log's line for a value of [General] that the window cannot take.
+std::u16string badValueLine(const std::u16string& key, const std::u16string& text) {
+    return u"Bad value in " + modINIHandling::SettingsPath() + u", section [General], key " + key + u": \"" + text +
+           u"\" - the option keeps its default";
+}
 
 }  // namespace
 
@@ -39,8 +41,7 @@ bool frmUPXGUI::loadWhole(const std::u16string& key, const std::u16string& def,
         } catch (const Error&) {
         }
     }
-    badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() + u", section [General], key " + key +
-                           u": \"" + text + u"\" - the option keeps its default");
+    badSettings_.push_back(badValueLine(key, text));
     return false;
 }
 
@@ -67,9 +68,7 @@ void frmUPXGUI::loadSettings() {
     if (const auto on = settings::truthValue(compression)) {
         if (!*on) c_.optDecompress.setValue(true);
     } else {
-        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
-                               u", section [General], key Compression: \"" + compression +
-                               u"\" - the option keeps its default");
+        badSettings_.push_back(badValueLine(u"Compression", compression));
     }
 
     loadWhole(u"CompressionLevel", u"0", [&](std::int16_t v) { c_.cboCompression.setListIndex(v); });
