@@ -20,7 +20,7 @@ protected:
     }
     // Table names use "/"; the platform's own separator on disk.
     static std::string native(std::string rel) {
-        const std::string separator = narrow(platform::pathSeparator());
+        const std::string separator = narrow(std::u16string(1, platform::pathSeparator()));
         std::string out;
         for (char c : rel) out += c == '/' ? separator : std::string(1, c);
         return out;

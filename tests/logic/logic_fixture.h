@@ -17,6 +17,7 @@
 
 #include "fake_controls.h"
 #include "platform/codepage.h"
+#include "platform/conventions.h"
 #include "platform/computer_name.h"
 #include "platform/event_pump.h"
 #include "platform/program_folder.h"
