@@ -54,6 +54,8 @@ private:
     clsConsoleCapture() = default;
     void raiseReadProcess(std::u16string chunk);
 
+    // Fields the capture's design names (mStop, mRunning, mCommandLine,
+    // mProcessID) keep those names; the others end in an underscore.
     bool mStop = false;
     bool mRunning = false;
     std::u16string mCommandLine;
