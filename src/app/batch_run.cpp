@@ -43,9 +43,10 @@ void frmUPXGUI::batchRun() {
 
     std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
     clsConsoleCapture* self = capture.get();
-    // The window hears the capture that Console holds when a chunk arrives,
-    // and no other: once this run has let go of its capture, a chunk that
-    // the capture still delivers on its way out is no longer the window's.
+    // Chunks reach the log only while Console holds this capture: RunProcess
+    // keeps its object alive to the end of the call even when Console has
+    // let go of it, and a capture Console no longer holds is not the
+    // window's.
     capture->setReadProcessHandler([this, self](std::u16string& data) {
         if (Console.get() == self) Console_ReadProcess(data);
     });
