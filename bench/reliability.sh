@@ -41,15 +41,16 @@ measure() {
   fi
 }
 
-measure names "$build/tests/gui/gui_hostile_names_tests"
-measure packers "$build/tests/gui/gui_hostile_packer_tests"
+measure names "$build/tests/qt/gui_hostile_names_tests"
+measure packers "$build/tests/logic/logic_tests" --gtest_filter='*MisbehavingPacker*:*DyingPacker*:*PackerThatCannotRun*'
+measure hang "$build/tests/qt/gui_hostile_packer_tests"
 measure response "$build/bench/response_bench" 100
 measure kills "$build/tests/core/core_tests" --gtest_filter='SettingsSaveCrash.*:ProfileCrash.*'
 measure kinds "$build/tests/core/core_tests" --gtest_filter='SettingsFileKinds.*'
 measure capture_soak "$build/tests/core/capture_soak_tests"
-measure window_soak "$build/tests/gui/gui_window_soak_tests"
+measure window_soak "$build/tests/qt/gui_window_soak_tests"
 
-packer_cases=$(sed -n 's/^Totals: \([0-9]*\) passed, \([0-9]*\) failed.*/\1 passed, \2 failed/p' "$out/packers")
+packer_cases="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\./\1 passed/p' "$out/packers")"
 profile_kills=$(sed -n 's/^\([0-9]*\) kills in .*/\1/p' "$out/kills")
 kinds=$(grep -q '^\[  PASSED  \] 1 test' "$out/kinds" && echo "10 of 10" || echo "failed")
 
@@ -100,7 +101,7 @@ commit=$(git describe --always --dirty 2>/dev/null || echo "unknown")
   echo "| What | Figure | Goal |"
   echo "|---|---|---|"
   echo "| Hostile file names dropped, packed and unpacked through the window: one argument each, byte for byte, backups and unpacked files byte-identical | $(fig hostile_names_held "$out/names") of $(fig hostile_names_total "$out/names") held | all |"
-  echo "| Misbehaving packers through the window (signals, exit codes, 100 MB, binary bytes, no line breaks, grandchild holding the pipe, not executable, a folder, hangs) | ${packer_cases:-?} | all pass |"
+  echo "| Misbehaving packers through the window's logic (signals, exit codes, 100 MB, binary bytes, no line breaks, grandchild holding the pipe, not executable, a folder) | ${packer_cases:-?} | all pass |"
   echo "| Response to a click while the packer hangs: median / max | $(fig response_hang_ms_median "$out/response") ms / $(fig response_hang_ms_max "$out/response") ms | < 20 ms |"
   echo "| Response to a click while the packer floods $(fig flood_mb "$out/response") MB: median / 99th percentile / max | $(fig response_flood_ms_median "$out/response") ms / $(fig response_flood_ms_p99 "$out/response") ms / $(fig response_flood_ms_max "$out/response") ms | < 20 ms |"
   echo "| The $(fig flood_mb "$out/response") MB flood: time, memory growth (the log shows its first MiB of characters) | $(fig flood_seconds "$out/response") s, $(fig flood_rss_mb "$out/response") MB | ends, bounded |"
@@ -157,10 +158,10 @@ file. Names that start with "." are hidden files, which the program never
 lists.
 FAULTS
   echo
-  echo "Details: \`tests/gui/hostile_names_test.cpp\`, \`tests/gui/hostile_packer_test.cpp\`,"
-  echo "\`bench/response_bench.cpp\`, \`tests/core/settings_save_crash_test.cpp\`,"
-  echo "\`tests/core/profile_crash_test.cpp\`, \`tests/core/settings_file_kinds_test.cpp\`,"
-  echo "\`tests/core/capture_soak_test.cpp\`, \`tests/gui/window_soak_test.cpp\`, \`tests/fuzz/\`,"
+  echo "Details: \`tests/qt/hostile_names_test.cpp\`, \`tests/logic/hostile_packer_test.cpp\`, \`tests/qt/hostile_packer_test.cpp\`,"
+  echo "\`bench/response_bench.cpp\`, \`tests/core/settings_save_crash_posix_test.cpp\`,"
+  echo "\`tests/core/profile_crash_posix_test.cpp\`, \`tests/core/settings_file_kinds_posix_test.cpp\`,"
+  echo "\`tests/core/capture_soak_test.cpp\`, \`tests/qt/window_soak_test.cpp\`, \`tests/fuzz/\`,"
   echo "\`scripts/test-sanitized.sh\`. All of them run in CI (\`.ci/run\`)."
 } >docs/reliability.md
 

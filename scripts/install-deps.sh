@@ -2,6 +2,7 @@
 # Installs, from Debian's packages, whatever the build, the tests and the
 # screenshots need and the machine does not have yet.
 set -euo pipefail
+. "$(dirname "$0")/lib/packages.sh"
 
 packages=(
   g++ cmake make pkg-config
@@ -13,15 +14,4 @@ packages=(
   clang libclang-rt-14-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq || true
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+install_missing_packages "${packages[@]}"

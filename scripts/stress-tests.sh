@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the window test programs many times in a row under the conditions
-# that bring out races: idle, every core busy with other work, and one core
-# only. The Qt window's programs of build/ run offscreen; the Win32 window's
-# programs of build-win64/ run under Wine, in the build's own prefix with one
-# wineserver, inside xvfb-run. A part whose build is missing is skipped.
+# Runs the window test programs, and the tests of the window's logic, many
+# times in a row under the conditions that bring out races: idle, every core
+# busy with other work, and one core only. The Qt window's programs of build/
+# run offscreen; the Win32 window's programs of build-win64/ run under Wine,
+# in the build's own prefix with one wineserver, inside xvfb-run. A part
+# whose build is missing is skipped.
 #
 #   scripts/stress-tests.sh [--repeats N] [--long-repeats M]
 #
@@ -33,7 +34,7 @@ winbuild=${MORVEL_WIN_BUILD_DIR:-build-win64}
 qt_programs=()
 if [ -d "$build/tests" ]; then
   while IFS= read -r p; do qt_programs+=("$p"); done < <(
-    find "$build/tests" \( -path '*/tests/gui/*' -o -path '*/tests/qt/*' \) \
+    find "$build/tests" \( -path '*/tests/qt/*' -o -path '*/tests/logic/*' \) \
       -type f -executable -name '*_tests' | sort)
 fi
 [ ${#qt_programs[@]} -gt 0 ] || echo "Skipping the Qt window: no test programs in $build/tests (run scripts/build.sh)"
@@ -41,7 +42,7 @@ fi
 win_programs=()
 if [ -d "$winbuild/tests/win32" ]; then
   while IFS= read -r p; do win_programs+=("$p"); done < <(
-    find "$winbuild/tests/win32" -type f -name '*_tests.exe' | sort)
+    find "$winbuild/tests/win32" "$winbuild/tests/logic" -type f -name '*_tests.exe' 2>/dev/null | sort)
 fi
 wine_loader=/usr/lib/wine/wine64
 if [ ${#win_programs[@]} -eq 0 ]; then

@@ -5,32 +5,21 @@
 # the build's own. Installs the cross compiler and Wine when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
 
-# googletest: its sources, which the tree builds for the target.
-packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq || true
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# googletest: Debian's GoogleTest sources, built for the target by the tree.
+install_missing_packages g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth googletest
 
 build=${MORVEL_WIN_BUILD_DIR:-build-win64}
 jobs=${MORVEL_JOBS:-$(nproc)}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_QT_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The 32-bit build only has to compile (see cmake/mingw-w64-i686.cmake).
 build32=${MORVEL_WIN32_BUILD_DIR:-build-win32}
 cmake -S . -B "$build32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_QT_WINDOW=OFF -DMORVEL_BENCH=OFF >/dev/null
 cmake --build "$build32" -j "$jobs"
 
 # Never the user's ~/.wine; WINEDEBUG=-all keeps Wine's own chatter out of

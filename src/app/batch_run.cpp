@@ -4,6 +4,8 @@
 #include "app/command_text.h"
 #include "app/frmUPXGUI.h"
 #include "capture/clsConsoleCapture.h"
+#include "common/decimal.h"
+#include "common/scope_exit.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
 
@@ -11,11 +13,6 @@ namespace morvel {
 namespace {
 
 constexpr std::int32_t kErrBackup = objectError(410);
-
-std::u16string decimal(std::int64_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 void backupCopy(const std::u16string& name) {
     if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
@@ -47,14 +44,15 @@ void frmUPXGUI::batchRun() {
 
     std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
     clsConsoleCapture* self = capture.get();
+    // Chunks reach the log only while Console holds this capture: RunProcess
+    // keeps its object alive to the end of the call even when Console has
+    // let go of it, and a capture Console no longer holds is not the
+    // window's.
     capture->setReadProcessHandler([this, self](std::u16string& data) {
         if (Console.get() == self) Console_ReadProcess(data);
     });
-    Console = capture;
-    struct Release {
-        std::shared_ptr<clsConsoleCapture>& console;
-        ~Release() { console.reset(); }
-    } release{Console};
+    Console = std::move(capture);
+    const ScopeExit release([this] { Console.reset(); });
 
     const std::int32_t last = c_.lstFiles.listCount() - 1;
     for (std::int32_t i = 0; i <= last; ++i) {
@@ -74,7 +72,7 @@ void frmUPXGUI::batchRun() {
         } catch (const Error& e) {
             // The error's own text is fixed; the system's reason is what
             // tells the user what to mend.
-            if (const auto& failure = capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
+            if (const auto& failure = self->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
                 AddLog(u"Cannot start the packer " + packer + u": " + failure->description, clrRed);
             // The run stops here, the program does not: the next click
             // starts afresh.

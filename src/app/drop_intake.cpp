@@ -14,30 +14,31 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
     // Rows are gathered and appended in one go: one update of the list, not
     // one per row. What was gathered is still added if a step fails.
     std::vector<std::u16string> rows;
-    struct Append {
-        controls::ListBox& list;
-        std::vector<std::u16string>& rows;
-        ~Append() noexcept(false) {
-            if (!rows.empty()) list.addItems(rows);
-        }
-    } append{c_.lstFiles, rows};
-
-    for (const std::u16string& name : fileNames) {
-        // The packer gets its file names in the system's code page: a name
-        // that the code page cannot hold would name some other file.
-        if (!platform::ansiHoldsExactly(name)) {
-            AddLog(u"Not added, the system's code page cannot hold this name: " + name, clrRed);
-            continue;
-        }
-        if (FolderExists(name)) {
-            const auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
-            for (const std::u16string& entry : entries) {
-                if (FileExists(entry)) rows.push_back(entry);
+    auto append = [&] {
+        if (!rows.empty()) c_.lstFiles.addItems(rows);
+    };
+    try {
+        for (const std::u16string& name : fileNames) {
+            // The packer gets its file names in the system's code page: a
+            // name that the code page cannot hold would name some other file.
+            if (!platform::ansiHoldsExactly(name)) {
+                AddLog(u"Not added, the system's code page cannot hold this name: " + name, clrRed);
+                continue;
             }
-        } else if (FileExists(name)) {
-            rows.push_back(name);
+            if (FolderExists(name)) {
+                const auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
+                for (const std::u16string& entry : entries) {
+                    if (FileExists(entry)) rows.push_back(entry);
+                }
+            } else if (FileExists(name)) {
+                rows.push_back(name);
+            }
         }
+    } catch (...) {
+        append();
+        throw;
     }
+    append();
 }
 
 }  // namespace morvel

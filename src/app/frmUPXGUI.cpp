@@ -59,6 +59,4 @@ void frmUPXGUI::lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileName
 
 std::u16string frmUPXGUI::ComputerName() { return platform::fromAnsi(platform::computerName()); }
 
-std::u16string frmUPXGUI::packerFileName() { return platform::packerFileName(); }
-
 }  // namespace morvel

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "common/error.h"
 
 namespace morvel {
 
@@ -55,9 +55,6 @@ public:
     // break at the end, in one colour, centred; leaves the caret at the end.
     void AddLog(std::u16string text, std::uint32_t colour);
 
-    // The packer's file name on this platform, for the browse filter.
-    static std::u16string packerFileName();
-
     // The most of one packer run's output that the log shows, in
     // characters. A packer's report takes a few hundred; one gone wild
     // could otherwise fill the memory through the log. The rest is read
@@ -66,7 +63,6 @@ public:
 
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const { return Console; }
-    std::int16_t silence() const { return mSilence; }
 
 private:
     template <typename Handler>
@@ -85,6 +81,8 @@ private:
     void Console_ReadProcess(std::u16string& readData);
     std::u16string ComputerName();
 
+    // Members the window's design names (Console, mSilence) keep those
+    // names; the others end in an underscore.
     Controls c_;
     std::shared_ptr<clsConsoleCapture> Console;
     std::int16_t mSilence = 0;

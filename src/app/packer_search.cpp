@@ -36,11 +36,11 @@ PackerSearch findPackerOn(std::u16string_view searchPath) {
     PackerSearch search;
     search.names = platform::packerSearchNames();
     search.looked = searchFolders(searchPath);
-    const std::u16string separator = platform::pathSeparator();
+    const char16_t separator = platform::pathSeparator();
     for (const std::u16string& name : search.names) {
         for (const std::u16string& folder : search.looked) {
             const bool ends = folder.ends_with(separator);
-            const std::u16string candidate = folder + (ends ? u"" : separator) + name;
+            const std::u16string candidate = ends ? folder + name : folder + separator + name;
             if (platform::isExecutableFile(candidate)) {
                 search.found = candidate;
                 return search;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/decimal.h"
 #include "platform/conventions.h"
 #include "platform/portable_path.h"
 #include "platform/program_folder.h"
@@ -17,11 +18,6 @@ using modINIHandling::IniValue;
 using modINIHandling::ReadINI;
 
 namespace {
-
-std::u16string decimal(std::int32_t n) {
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
 
 std::u16string defaultPackerPath() {
     return platform::programFolder() + platform::pathSeparator() + platform::packerFileName();
@@ -46,6 +42,13 @@ int operationIndex(std::u16string_view name) {
     return -1;
 }
 
+// The log's line for a value of [General] that the window cannot take.
+std::u16string badValueLine(const std::u16string& key, const std::u16string& text,
+                            const std::u16string& outcome = u"the option keeps its default") {
+    return u"Bad value in " + modINIHandling::SettingsPath() + u", section [General], key " + key + u": \"" + text +
+           u"\" - " + outcome;
+}
+
 }  // namespace
 
 // A value that does not convert, or that its control refuses, leaves the
@@ -62,8 +65,7 @@ bool frmUPXGUI::loadWhole(const std::u16string& key, const std::u16string& def,
         } catch (const Error&) {
         }
     }
-    badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() + u", section [General], key " + key +
-                           u": \"" + text + u"\" - the option keeps its default");
+    badSettings_.push_back(badValueLine(key, text));
     return false;
 }
 
@@ -108,16 +110,12 @@ void frmUPXGUI::loadOperation() {
     const std::u16string compression = ReadINI(u"General", u"Compression", u"True");
     const std::optional<bool> compress = settings::truthValue(compression);
     if (!compress) {
-        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
-                               u", section [General], key Compression: \"" + compression +
-                               u"\" - the option keeps its default");
+        badSettings_.push_back(badValueLine(u"Compression", compression));
     }
     const std::u16string operation = ReadINI(u"General", u"Operation", u"");
     const int index = operationIndex(operation);
     if (index < 0 && !operation.empty()) {
-        badSettings_.push_back(u"Bad value in " + modINIHandling::SettingsPath() +
-                               u", section [General], key Operation: \"" + operation +
-                               u"\" - the operation follows Compression");
+        badSettings_.push_back(badValueLine(u"Operation", operation, u"the operation follows Compression"));
     }
     controls::OptionButton* const buttons[] = {&c_.optCompress, &c_.optDecompress, &c_.optTest, &c_.optList};
     if (index >= 0 && (!compress || *compress == (index == 0))) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/scope_exit.h"
 #include "platform/codepage.h"
 #include "platform/event_pump.h"
 #include "platform/pipe.h"
@@ -18,22 +19,6 @@ constexpr std::uint32_t kBufferSize = 4096;
 // once for a window event, output or the child's end.
 constexpr int kIdleWaitMs = 10;
 const std::u16string kSource = u"ConsoleCapture";
-
-// Resets the object's run state on every way out of RunProcess.
-struct RunGuard {
-    bool& running;
-    std::u16string& commandLine;
-    std::int32_t& processId;
-    platform::ChildProcess*& child;
-    platform::PipeEnd*& writePipe;
-    ~RunGuard() {
-        child = nullptr;
-        writePipe = nullptr;
-        processId = 0;
-        commandLine.clear();
-        running = false;
-    }
-};
 
 }  // namespace
 
@@ -51,9 +36,16 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     if (mRunning) throw Error(kErrProcessRunning, kSource, u"A process is already running");
     std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
     mRunning = true;
-    // Declared before the handles so that they are closed (read end, write
-    // end, process, thread) before the fields are reset.
-    RunGuard guard{mRunning, mCommandLine, mProcessID, child_, writePipe_};
+    // Resets the run state on every way out. Declared before the handles so
+    // that they are closed (read end, write end, process, thread) before the
+    // fields are reset.
+    const ScopeExit resetRun([this] {
+        child_ = nullptr;
+        writePipe_ = nullptr;
+        mProcessID = 0;
+        mCommandLine.clear();
+        mRunning = false;
+    });
 
     mCommandLine = cmdLine;
     mLaunchFailure.reset();
@@ -62,16 +54,11 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
         throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
 
     platform::ChildProcess child;
-    struct CloseInOrder {
-        platform::PipeEnd& read;
-        platform::PipeEnd& write;
-        platform::ChildProcess& child;
-        ~CloseInOrder() {
-            read.close();
-            write.close();
-            child.close();
-        }
-    } closer{readPipe, writePipe, child};
+    const ScopeExit closeInOrder([&] {
+        readPipe.close();
+        writePipe.close();
+        child.close();
+    });
 
     const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
     mLaunchFailure = child.launch(platform::toAnsi(mCommandLine), dir, writePipe);
@@ -106,12 +93,20 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
             if (!reader(readPipe, buffer.data(), n, got)) {
                 broken = true;
             } else {
+                // The capture's own copy of the write end stays open until the
+                // first read: until then the pipe cannot break, so a child
+                // that is slow to write is waited for by its end alone. From
+                // here on only the child's copies hold the pipe open, and its
+                // breaking says that every writer is gone.
                 if (writePipe.isOpen()) writePipe.close();
                 if (ended) drainLeft -= std::min(drainLeft, got);
                 // Empty only when the bytes just read begin a character that
                 // the next read completes.
                 std::u16string chunk = decoder.decode(std::string_view(buffer.data(), got));
                 if (!chunk.empty()) raiseReadProcess(std::move(chunk));
+                // The one buffer serves the whole run: cleared on every pass,
+                // what a read leaves untouched holds zeros, never the bytes
+                // of an earlier chunk.
                 std::memset(buffer.data(), 0, buffer.size());
             }
         } else {

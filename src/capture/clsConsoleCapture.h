@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/error.h"
+#include "common/error.h"
 #include "platform/process.h"
 #include "platform/pipe.h"
 
@@ -86,6 +86,8 @@ private:
     clsConsoleCapture() = default;
     void raiseReadProcess(std::u16string chunk);
 
+    // Fields the capture's design names (mStop, mRunning, mCommandLine,
+    // mProcessID) keep those names; the others end in an underscore.
     bool mStop = false;
     bool mRunning = false;
     std::u16string mCommandLine;

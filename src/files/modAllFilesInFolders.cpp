@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/conventions.h"
 #include "platform/dir_search.h"
 #include "platform/file_facts.h"
 
@@ -81,7 +82,7 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
         if (identity) onPath.emplace(ancestors, *identity);
         for (const std::u16string& path : folders) {
             tolerant([&] {
-                TextList below = walk(path + platform::folderSeparator(), subfolders, ancestors);
+                TextList below = walk(path + platform::pathSeparator(), subfolders, ancestors);
                 if (IsEmptyList(below)) return;
                 if (IsEmptyList(files)) {
                     files = std::move(below);
@@ -108,7 +109,7 @@ void AddToArray(TextList& list, std::u16string value) {
 }
 
 TextList AllFilesInFolder(std::u16string folder, bool subfolders) {
-    const char16_t separator = platform::folderSeparator();
+    const char16_t separator = platform::pathSeparator();
     if (folder.empty() || folder.back() != separator) folder += separator;
     Ancestors ancestors;
     return walk(folder, subfolders, ancestors);

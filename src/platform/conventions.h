@@ -1,10 +1,13 @@
 #pragma once
-// Conventions of the platform's console programs.
+// Conventions of the platform: paths, and its console programs.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvel::platform {
+
+// The separator between a folder and a name: '/' on POSIX, '\\' on Windows.
+char16_t pathSeparator();
 
 // How console programs here end their lines: CR LF on Windows, LF on POSIX.
 enum class LineBreak { CrLf, Lf };

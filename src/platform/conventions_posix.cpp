@@ -2,6 +2,7 @@
 
 namespace morvel::platform {
 
+char16_t pathSeparator() { return u'/'; }
 LineBreak outputLineBreak() { return LineBreak::Lf; }
 std::u16string packerFileName() { return u"upx"; }
 std::vector<std::u16string> packerSearchNames() { return {u"upx", u"upx-ucl"}; }

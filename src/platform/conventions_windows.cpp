@@ -2,6 +2,7 @@
 
 namespace morvel::platform {
 
+char16_t pathSeparator() { return u'\\'; }
 LineBreak outputLineBreak() { return LineBreak::CrLf; }
 std::u16string packerFileName() { return u"upx.exe"; }
 std::vector<std::u16string> packerSearchNames() { return {u"upx.exe"}; }

@@ -46,8 +46,4 @@ std::u16string dirNext();
 // search saw it when it started (links followed). false after "".
 bool dirReportedDirectory();
 
-// What stands between a folder and a name in a path: "/" on POSIX, "\" on
-// Windows.
-char16_t folderSeparator();
-
 }  // namespace morvel::platform

@@ -147,6 +147,5 @@ std::u16string dirStart(std::u16string_view pattern, SearchFor what) {
     return search::begin(std::move(entries));
 }
 
-char16_t folderSeparator() { return u'/'; }
 
 }  // namespace morvel::platform

@@ -1,15 +1,12 @@
 #pragma once
 // The window system's event pump, reached through a hook that the program
 // installs, so that code below the window needs no window toolkit.
-#include <cstdint>
 #include <functional>
 #include <span>
 
-namespace morvel::platform {
+#include "platform/native_waitable.h"
 
-// Something the pump can wait on: a file descriptor on POSIX, a HANDLE on
-// Windows.
-using NativeWaitable = std::intptr_t;
+namespace morvel::platform {
 
 // A pump hook dispatches every window event pending at that moment and
 // returns. When timeoutMs > 0 it first waits, at most timeoutMs, until a

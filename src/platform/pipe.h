@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/event_pump.h"
+#include "platform/native_waitable.h"
 
 namespace morvel::platform {
 

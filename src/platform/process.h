@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/event_pump.h"
+#include "platform/native_waitable.h"
 #include "platform/pipe.h"
 
 namespace morvel::platform {

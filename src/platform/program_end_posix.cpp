@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/pipe.h"
 #include "platform/program_end.h"
@@ -13,30 +13,35 @@
 namespace morvel::platform {
 namespace {
 
-void closeAllBut(std::vector<int> keep) {
-    std::sort(keep.begin(), keep.end());
+// The pipes handed to the reader at most. A window runs one packer at a
+// time, so one is the rule; a pipe beyond these is closed with the program.
+constexpr std::size_t kMaxPipes = 16;
+
+// fds sorted.
+void closeAllBut(const int* fds, std::size_t count) {
     unsigned from = 0;
-    for (int fd : keep) {
-        if (static_cast<unsigned>(fd) > from) ::syscall(SYS_close_range, from, static_cast<unsigned>(fd) - 1, 0);
-        from = static_cast<unsigned>(fd) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto fd = static_cast<unsigned>(fds[i]);
+        if (fd > from) ::syscall(SYS_close_range, from, fd - 1, 0);
+        from = fd + 1;
     }
     ::syscall(SYS_close_range, from, ~0u, 0);
 }
 
 // Reads every pipe until all its writers are gone, then ends. Runs in the
-// forked copy of the program, so only async-signal-safe calls are made.
-[[noreturn]] void drain(std::vector<int> fds) {
-    closeAllBut(fds);
-    std::vector<pollfd> watch;
-    for (int fd : fds) watch.push_back(pollfd{fd, POLLIN, 0});
+// forked copy of the program, where only async-signal-safe calls may be
+// made: everything it needs was made before the fork, and it allocates
+// nothing.
+[[noreturn]] void drain(const int* fds, pollfd* watch, std::size_t count) {
+    closeAllBut(fds, count);
+    std::size_t open = count;
     char buffer[4096];
-    while (!watch.empty()) {
-        if (::poll(watch.data(), watch.size(), -1) < 0) continue;
-        for (std::size_t i = 0; i < watch.size();) {
-            if (watch[i].revents != 0 && ::read(watch[i].fd, buffer, sizeof buffer) <= 0) {
-                watch.erase(watch.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
+    while (open > 0) {
+        if (::poll(watch, count, -1) < 0) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (watch[i].fd >= 0 && watch[i].revents != 0 && ::read(watch[i].fd, buffer, sizeof buffer) <= 0) {
+                watch[i].fd = -1;  // poll passes over it from now on
+                --open;
             }
         }
     }
@@ -47,9 +52,15 @@ void closeAllBut(std::vector<int> keep) {
 
 void endProgramNow(int exitCode) {
     std::fflush(nullptr);
-    std::vector<int> pipes;
-    for (NativeWaitable fd : openReadEnds()) pipes.push_back(static_cast<int>(fd));
-    if (!pipes.empty() && ::fork() == 0) drain(std::move(pipes));
+    std::array<int, kMaxPipes> fds{};
+    std::size_t count = 0;
+    for (NativeWaitable fd : openReadEnds()) {
+        if (count < kMaxPipes) fds[count++] = static_cast<int>(fd);
+    }
+    std::sort(fds.begin(), fds.begin() + static_cast<std::ptrdiff_t>(count));
+    std::array<pollfd, kMaxPipes> watch{};
+    for (std::size_t i = 0; i < count; ++i) watch[i] = pollfd{fds[i], POLLIN, 0};
+    if (count > 0 && ::fork() == 0) drain(fds.data(), watch.data(), count);
     std::_Exit(exitCode);
 }
 

@@ -8,16 +8,13 @@ namespace morvel::platform {
 
 // The folder of the program file, without a trailing separator except at
 // the root ("/" on POSIX, "C:\" on Windows). Names are appended to it with
-// a leading pathSeparator(), so at the root such a path holds a doubled
-// separator, which the file services accept.
+// a leading pathSeparator() (conventions.h), so at the root such a path
+// holds a doubled separator, which the file services accept.
 //
 // POSIX: the program file as the kernel knows it, every link resolved, so
 // that a link to the program on PATH does not move its settings. Without
 // /proc, the current folder.
 std::u16string programFolder();
-
-// The separator between a folder and a name: "/" on POSIX, "\" on Windows.
-std::u16string pathSeparator();
 
 // The drive letter assumed for a computer that has none stored yet: the
 // first character of every program folder on POSIX ("/"), "C" on Windows.

@@ -50,7 +50,6 @@ std::u16string programFolder() {
     return fromAnsi(slash == 0 ? std::string("/") : file.substr(0, slash));
 }
 
-std::u16string pathSeparator() { return u"/"; }
 
 std::u16string defaultDrive() { return u"/"; }
 

@@ -47,7 +47,6 @@ std::u16string programFolder() {
     return fromAnsi(folder);
 }
 
-std::u16string pathSeparator() { return u"\\"; }
 
 std::u16string defaultDrive() { return u"C"; }
 

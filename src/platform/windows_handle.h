@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/event_pump.h"
+#include "platform/native_waitable.h"
 
 namespace morvel::platform {
 

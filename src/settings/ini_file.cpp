@@ -1,5 +1,6 @@
 // Reading and writing single values of the settings file.
 #include "platform/codepage.h"
+#include "platform/conventions.h"
 #include "platform/profile_file.h"
 #include "platform/program_folder.h"
 #include "settings/modINIHandling.h"

@@ -4,6 +4,7 @@
 // length (folders, hidden and system files) counts as a folder.
 #include <exception>
 
+#include "platform/conventions.h"
 #include "platform/dir_search.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
@@ -23,7 +24,7 @@ bool hasLength(const std::u16string& path) {
 // report of the name itself counts.
 bool searchReportsItself(const std::u16string& path) {
     const std::u16string first = platform::dirStart(path, platform::SearchFor::OrdinaryEntries);
-    const std::size_t slash = path.rfind(platform::folderSeparator());
+    const std::size_t slash = path.rfind(platform::pathSeparator());
     const std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
     if (name.find_first_of(u"*?") == std::u16string::npos) return !first.empty();
     for (std::u16string reported = first; !reported.empty(); reported = platform::dirNext()) {

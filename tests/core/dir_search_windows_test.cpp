@@ -1,5 +1,6 @@
 // The Windows directory search: the system's own name matching, its
 // hidden and system attributes, and the program's fixed order on top.
+#include "platform/conventions.h"
 #include "platform/dir_search.h"
 
 #include <windows.h>
@@ -105,7 +106,7 @@ TEST_F(DirSearch, StartingASearchAbandonsTheOneInProgress) {
     EXPECT_EQ(dirNext(), u"") << "an exhausted search stays exhausted";
 }
 
-TEST(FolderSeparator, IsTheBackslash) { EXPECT_EQ(folderSeparator(), u'\\'); }
+TEST(PathSeparator, IsTheBackslash) { EXPECT_EQ(pathSeparator(), u'\\'); }
 
 }  // namespace
 }  // namespace morvel::platform

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "log_reading.h"
 #include "platform/codepage.h"
 #include "window_fixture.h"
 
@@ -164,21 +163,6 @@ TEST_F(DropTest, DropFilesMessageReachesTheSameIntake) {
     win32::MainWindow& w = makeWindow();
     SendMessageW(w.widgets().lstFiles, WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle({path("single.dll")})), 0);
     EXPECT_EQ(rows(w.controls().lstFiles), std::vector<std::u16string>{path("single.dll")});
-}
-
-// A name outside the ANSI code page would reach the packer as another
-// name: it is refused with a red line that names it.
-TEST_F(DropTest, NameTheCodePageCannotHoldIsRefused) {
-    makeTree();
-    win32::MainWindow& w = makeWindow();
-    const std::u16string foreign = path("single.dll").substr(0, 3) + u"\u4E2D\u6587.exe";
-    SendMessageW(w.widgets().lstFiles, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(dropHandle({foreign, path("single.dll")})), 0);
-    EXPECT_EQ(rows(w.controls().lstFiles), std::vector<std::u16string>{path("single.dll")});
-    const auto lines = logLines(w.widgets().rtbLog, w.controls().rtbLog.text());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().text, u"Not added, the system's code page cannot hold this name: " + foreign);
-    EXPECT_EQ(lines.back().colour, clrRed);
 }
 
 TEST_F(DropTest, TheListIsRegisteredForDrops) {

@@ -7,6 +7,7 @@
 
 #include <richedit.h>
 
+#include "app/form_table.h"
 #include "window_fixture.h"
 
 namespace morvel::testing {
@@ -126,6 +127,48 @@ TEST_F(LayoutTest, EveryControlAtItsPlaceWithItsCaption) {
             EXPECT_EQ((style & WS_TABSTOP) != 0, c.tabStop);
         }
         EXPECT_TRUE(style & WS_VISIBLE);
+    }
+}
+
+// Every row of the form table is a control of its kind at its place; the
+// cases above hold the values that matter, so a wrong row fails there.
+TEST_F(LayoutTest, BuiltFromTheFormTable) {
+    using form::Kind;
+    win32::MainWindow& w = makeWindow();
+    for (const form::Control& c : form::kControls) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(ascii(name));
+        HWND control = GetDlgItem(w.window(), win32::controlId(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(win32::controlName(GetDlgCtrlID(control)), name);
+        const wchar_t* kind = L"";
+        switch (c.kind) {
+            case Kind::Frame:
+            case Kind::PushButton:
+            case Kind::CheckBox:
+            case Kind::OptionButton: kind = L"Button"; break;
+            case Kind::ListBox: kind = L"ListBox"; break;
+            case Kind::TextBox: kind = L"Edit"; break;
+            case Kind::Label: kind = L"Static"; break;
+            case Kind::ComboBox: kind = L"ComboBox"; break;
+            case Kind::RichTextBox: kind = L"RICHEDIT50W"; break;
+        }
+        EXPECT_TRUE(sameClass(className(control), kind)) << ascii(className(control));
+        const form::Twips at = form::inWindow(c);
+        const RECT r = clientRect(control, w.window());
+        EXPECT_EQ(r.left, at.left / 15);
+        EXPECT_EQ(r.top, at.top / 15);
+        EXPECT_EQ(r.right - r.left, at.width / 15);
+        EXPECT_EQ(r.bottom - r.top, at.height / 15);
+        EXPECT_EQ(win32::windowText(control), std::u16string(c.caption));
+        if (c.kind == Kind::ComboBox) {
+            ASSERT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.entries.size()));
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                wchar_t entry[128] = {};
+                SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry));
+                EXPECT_EQ(win32::fromWide(entry, wcslen(entry)), std::u16string(c.entries[i]));
+            }
+        }
     }
 }
 

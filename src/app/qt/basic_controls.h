@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "platform/controls.h"
+#include "app/controls.h"
 
 namespace morvel::qt {
 

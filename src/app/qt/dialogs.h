@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/dialog_overrides.h"
-#include "platform/controls.h"
+#include "app/controls.h"
 
 namespace morvel::qt {
 

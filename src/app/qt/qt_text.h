@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "common/error.h"
 
 namespace morvel::qt {
 

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "platform/controls.h"
+#include "app/controls.h"
 
 namespace morvel::qt {
 

@@ -1,11 +1,11 @@
 #include "app/qt/window_layout.h"
 
 #include <QFontMetrics>
-#include <QStringList>
 #include <algorithm>
-#include <utility>
+#include <map>
 #include <vector>
 
+#include "app/form_table.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/rich_text_box.h"
 #include "app/qt/window_icon.h"
@@ -13,62 +13,14 @@
 namespace morvel::qt {
 namespace {
 
-// Places are kept in twips, the unit the layout was drawn in: 15 twips make
-// one pixel at 96 dots per inch.
-struct Twips {
-    int left, top, width, height;
-};
-
-// Keyboard order of the controls; frames and labels hold a place in it but
-// take no focus.
-class TabOrder {
-public:
-    void add(int index, QWidget* widget) { entries_.emplace_back(index, widget); }
-
-    void apply() const {
-        std::vector<std::pair<int, QWidget*>> order = entries_;
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QWidget* previous = nullptr;
-        for (const auto& [index, widget] : order) {
-            if (widget->focusPolicy() == Qt::NoFocus) continue;
-            if (previous) QWidget::setTabOrder(previous, widget);
-            previous = widget;
-        }
-    }
-
-private:
-    std::vector<std::pair<int, QWidget*>> entries_;
-};
-
-template <typename W>
-W* place(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrder& order) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(at.left / 15, at.top / 15, at.width / 15, at.height / 15);
-    order.add(tabIndex, widget);
-    return widget;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrder& order, const char* title) {
-    auto* box = place<QGroupBox>(parent, name, at, tabIndex, order);
-    box->setTitle(literalCaption(QString::fromUtf8(title)));
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrder& order, const char* caption) {
-    auto* text = place<QLabel>(parent, name, at, tabIndex, order);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(QString::fromUtf8(caption));
-    text->setFocusPolicy(Qt::NoFocus);
-    return text;
-}
+QString q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The places were drawn for a smaller dialog font than most desktops use:
 // labels whose captions would be cut off get a slightly smaller font, the
 // same for all of them so that they still look alike.
-void fitCaptions(std::initializer_list<QLabel*> labels) {
-    QFont font = (*labels.begin())->font();
+void fitCaptions(const std::vector<QLabel*>& labels) {
+    if (labels.empty()) return;
+    QFont font = labels.front()->font();
     auto allFit = [&] {
         const QFontMetrics metrics(font);
         return std::all_of(labels.begin(), labels.end(),
@@ -79,19 +31,11 @@ void fitCaptions(std::initializer_list<QLabel*> labels) {
     for (QLabel* l : labels) l->setFont(font);
 }
 
-template <typename W>
-W* captioned(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrder& order, const char* caption) {
-    auto* widget = place<W>(parent, name, at, tabIndex, order);
-    widget->setText(literalCaption(QString::fromUtf8(caption)));
-    return widget;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, Twips at, int tabIndex, TabOrder& order,
-                 const QStringList& entries) {
-    auto* box = place<QComboBox>(parent, name, at, tabIndex, order);
+QComboBox* combo(QWidget* parent, const form::Control& c) {
+    auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(entries);
+    for (std::u16string_view entry : c.entries) box->addItem(q(entry));
     // Filling an empty combo selects its first entry; it starts with none.
     box->setCurrentIndex(-1);
     box->setEditText(QString());
@@ -102,57 +46,101 @@ QComboBox* combo(QWidget* parent, const char* name, Twips at, int tabIndex, TabO
     return box;
 }
 
+template <typename W>
+W* captioned(QWidget* parent, const form::Control& c) {
+    auto* widget = new W(parent);
+    widget->setText(literalCaption(q(c.caption)));
+    return widget;
+}
+
+QWidget* make(QWidget* parent, const form::Control& c) {
+    switch (c.kind) {
+        case form::Kind::Frame: {
+            auto* box = new QGroupBox(parent);
+            box->setTitle(literalCaption(q(c.caption)));
+            box->setFocusPolicy(Qt::NoFocus);
+            return box;
+        }
+        case form::Kind::ListBox: return new FileListWidget(parent);
+        case form::Kind::TextBox: {
+            auto* edit = new QLineEdit(parent);
+            edit->setReadOnly(true);
+            return edit;
+        }
+        case form::Kind::PushButton: return captioned<QPushButton>(parent, c);
+        case form::Kind::CheckBox: return captioned<QCheckBox>(parent, c);
+        case form::Kind::OptionButton: return captioned<QRadioButton>(parent, c);
+        case form::Kind::Label: {
+            auto* text = new QLabel(parent);
+            text->setTextFormat(Qt::PlainText);
+            text->setText(q(c.caption));
+            text->setFocusPolicy(Qt::NoFocus);
+            return text;
+        }
+        case form::Kind::ComboBox: return combo(parent, c);
+        case form::Kind::RichTextBox: {
+            auto* log = new QTextEdit(parent);
+            styleLogView(*log);
+            return log;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 WindowWidgets buildWindowWidgets(QWidget& window) {
-    window.setWindowTitle(QStringLiteral("Morvel"));
+    window.setWindowTitle(q(form::kCaption));
     window.setWindowIcon(QIcon(QPixmap::fromImage(appIconImage())));
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(kWindowWidth, kWindowHeight);
 
-    TabOrder order;
+    // Frames come before what they hold, so each parent exists when needed.
+    std::map<std::u16string_view, QWidget*> made;
+    std::vector<QLabel*> labels;
+    for (const form::Control& c : form::kControls) {
+        QWidget* parent = c.parent.empty() ? &window : made.at(c.parent);
+        QWidget* widget = make(parent, c);
+        widget->setObjectName(q(c.name));
+        widget->setGeometry(form::pixels(c.place.left), form::pixels(c.place.top), form::pixels(c.place.width),
+                            form::pixels(c.place.height));
+        made[c.name] = widget;
+        if (c.kind == form::Kind::Label) labels.push_back(static_cast<QLabel*>(widget));
+    }
+    fitCaptions(labels);
+
+    QWidget* previous = nullptr;
+    for (const form::Control* c : form::inTabOrder()) {
+        QWidget* widget = made.at(c->name);
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    auto get = [&made]<typename W>(std::u16string_view name, W*& into) { into = static_cast<W*>(made.at(name)); };
     WindowWidgets w{};
-    QWidget* top = &window;
-
-    w.Frame1 = frame(top, "Frame1", {120, 120, 9495, 2655}, 0, order, "File List - Drag and drop files here");
-    w.lstFiles = place<FileListWidget>(w.Frame1, "lstFiles", {120, 360, 9255, 2205}, 1, order);
-
-    w.Frame2 = frame(top, "Frame2", {120, 2880, 9495, 735}, 2, order, "UPX Executable");
-    w.txtUPXSource = place<QLineEdit>(w.Frame2, "txtUPXSource", {120, 360, 8895, 285}, 3, order);
-    w.txtUPXSource->setReadOnly(true);
-    w.cmdUPXSourceBrowse =
-        captioned<QPushButton>(w.Frame2, "cmdUPXSourceBrowse", {9120, 360, 255, 255}, 4, order, "...");
-
-    w.Frame3 = frame(top, "Frame3", {120, 3720, 9495, 3015}, 6, order, "Extras");
-    w.chkSubfolders = captioned<QCheckBox>(w.Frame3, "chkSubfolders", {120, 360, 9255, 255}, 7, order,
-                                           "Search subfolders when drag-dropping to the files list");
-    w.chkPortable = captioned<QCheckBox>(
-        w.Frame3, "chkPortable", {120, 720, 9255, 255}, 8, order,
-        "Enable \"Portable\" mode (the program will use relative paths for the upx.exe)");
-    w.chkBackups = captioned<QCheckBox>(w.Frame3, "chkBackups", {120, 1080, 9255, 255}, 10, order, "Make backups");
-    w.optCompress =
-        captioned<QRadioButton>(w.Frame3, "optCompress", {120, 1440, 2175, 255}, 11, order, "Compress Files");
-    w.optTest = captioned<QRadioButton>(w.Frame3, "optTest", {2400, 1440, 2175, 255}, 18, order, "Test Files");
-    w.optDecompress =
-        captioned<QRadioButton>(w.Frame3, "optDecompress", {120, 1800, 2175, 255}, 12, order, "Decompress Files");
-    w.optList = captioned<QRadioButton>(w.Frame3, "optList", {2400, 1800, 2175, 255}, 17, order, "List Information");
-    w.Label1 = label(w.Frame3, "Label1", {120, 2280, 1575, 255}, 13, order, "Compression Level:");
-    w.Label2 = label(w.Frame3, "Label2", {2640, 2280, 1575, 255}, 14, order, "Silence Level");
-    fitCaptions({w.Label1, w.Label2});
-    w.cboCompression = combo(w.Frame3, "cboCompression", {120, 2520, 1935, 315}, 16, order,
-                             {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Best", "Brute (very slow!)"});
-    w.cboSilence = combo(w.Frame3, "cboSilence", {2640, 2520, 2415, 315}, 15, order,
-                         {"None (display all output)", "Warning (Silence warnings)", "Error (Silence errors)",
-                          "Output (Silence all output)"});
-    w.optCompress->setChecked(true);
-
-    w.cmdCompress = captioned<QPushButton>(top, "cmdCompress", {240, 6960, 9255, 375}, 5, order, "Compress");
-    w.rtbLog = place<QTextEdit>(top, "rtbLog", {0, 7560, 9735, 2535}, 9, order);
-    styleLogView(*w.rtbLog);
-
-    order.apply();
+    get(u"Frame1", w.Frame1);
+    get(u"lstFiles", w.lstFiles);
+    get(u"Frame2", w.Frame2);
+    get(u"txtUPXSource", w.txtUPXSource);
+    get(u"cmdUPXSourceBrowse", w.cmdUPXSourceBrowse);
+    get(u"Frame3", w.Frame3);
+    get(u"chkSubfolders", w.chkSubfolders);
+    get(u"chkPortable", w.chkPortable);
+    get(u"chkBackups", w.chkBackups);
+    get(u"optCompress", w.optCompress);
+    get(u"optTest", w.optTest);
+    get(u"optDecompress", w.optDecompress);
+    get(u"optList", w.optList);
+    get(u"Label1", w.Label1);
+    get(u"Label2", w.Label2);
+    get(u"cboCompression", w.cboCompression);
+    get(u"cboSilence", w.cboSilence);
+    get(u"cmdCompress", w.cmdCompress);
+    get(u"rtbLog", w.rtbLog);
+    static_cast<QRadioButton*>(made.at(form::kInitialOption))->setChecked(true);
     return w;
 }
 

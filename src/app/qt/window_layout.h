@@ -1,6 +1,6 @@
 #pragma once
-// The main window's controls: kinds, names, places, captions, lists,
-// initial state and keyboard order. Behaviour is added by the window.
+// The main window's controls as Qt widgets, built from the form table.
+// Behaviour is added by the window.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,13 +10,14 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include "app/form_table.h"
 #include "app/qt/file_list_widget.h"
 
 namespace morvel::qt {
 
 // Client area of the main window, in pixels.
-inline constexpr int kWindowWidth = 649;
-inline constexpr int kWindowHeight = 673;
+inline constexpr int kWindowWidth = form::pixels(form::kClientWidth);
+inline constexpr int kWindowHeight = form::pixels(form::kClientHeight);
 
 // Borrowed pointers: every control is a child of the window.
 struct WindowWidgets {

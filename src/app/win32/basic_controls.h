@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/win32/win32_api.h"
-#include "platform/controls.h"
+#include "app/controls.h"
 
 namespace morvel::win32 {
 

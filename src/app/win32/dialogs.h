@@ -7,7 +7,7 @@
 
 #include "app/win32/win32_api.h"
 #include "app/dialog_overrides.h"
-#include "platform/controls.h"
+#include "app/controls.h"
 
 namespace morvel::win32 {
 

@@ -47,7 +47,8 @@ MainWindow::MainWindow(DialogOverrides overrides)
 
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
-    window_ = CreateWindowExW(kWindowExStyle, kClassName, L"Morvel", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    const std::u16string caption(form::kCaption);
+    window_ = CreateWindowExW(kWindowExStyle, kClassName, wide(caption), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot create the window");

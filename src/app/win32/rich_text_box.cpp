@@ -98,8 +98,16 @@ void Win32RichTextBox::setSelLength(std::int64_t length) {
 }
 
 void Win32RichTextBox::setSelText(const std::u16string& text) {
-    // Not undoable: see styleLogView. The control stores CR LF as one break.
-    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide(text)));
+    // Every break goes in as the control's own, one CR: it would read CR CR
+    // LF as a soft line break, one position that is no paragraph break.
+    std::u16string breaks;
+    breaks.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        breaks += text[i] == u'\n' ? u'\r' : text[i];
+    }
+    // Not undoable: see styleLogView.
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide(breaks)));
 }
 
 void Win32RichTextBox::setSelColor(std::uint32_t colourBgr) {

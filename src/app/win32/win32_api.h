@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "common/error.h"
 
 namespace morvel::win32 {
 

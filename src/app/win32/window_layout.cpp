@@ -2,33 +2,14 @@
 
 #include <commctrl.h>
 
-#include <initializer_list>
+#include <map>
+#include <span>
+#include <vector>
 
 #include "app/win32/rich_text_box.h"
 
 namespace morvel::win32 {
 namespace {
-
-// Places are kept in twips, the unit the layout was drawn in: 15 twips make
-// one pixel at 96 dots per inch.
-struct Twips {
-    int left, top, width, height;
-};
-
-struct ControlPlace {
-    int id;
-    const char16_t* name;
-    const wchar_t* className;
-    DWORD style;
-    Twips frame;  // the containing frame's place, or zeros for the window
-    Twips at;
-    const char16_t* caption;
-};
-
-constexpr Twips kWindow{0, 0, 0, 0};
-constexpr Twips kFrame1{120, 120, 9495, 2655};
-constexpr Twips kFrame2{120, 2880, 9495, 735};
-constexpr Twips kFrame3{120, 3720, 9495, 3015};
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kFrame = kChild | BS_GROUPBOX;
@@ -40,45 +21,31 @@ constexpr DWORD kLabel = kChild | SS_LEFT | SS_NOPREFIX;
 // The height covers the drop-down list as well: the field keeps its own.
 constexpr DWORD kCombo = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
 
-// In keyboard order, lowest tab index first: the order of creation is the
-// order Tab moves in.
-const ControlPlace kControls[] = {
-    {idFrame1, u"Frame1", WC_BUTTONW, kFrame | WS_GROUP, kWindow, kFrame1, u"File List - Drag and drop files here"},
-    {idLstFiles, u"lstFiles", WC_LISTBOXW,
-     kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-     kFrame1, {120, 360, 9255, 2205}, u""},
-    {idFrame2, u"Frame2", WC_BUTTONW, kFrame, kWindow, kFrame2, u"UPX Executable"},
-    {idTxtUPXSource, u"txtUPXSource", WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
-     kFrame2, {120, 360, 8895, 285}, u""},
-    {idCmdUPXSourceBrowse, u"cmdUPXSourceBrowse", WC_BUTTONW, kChild | WS_TABSTOP | BS_PUSHBUTTON, kFrame2,
-     {9120, 360, 255, 255}, u"..."},
-    {idCmdCompress, u"cmdCompress", WC_BUTTONW, kChild | WS_TABSTOP | BS_PUSHBUTTON, kWindow, {240, 6960, 9255, 375},
-     u"Compress"},
-    {idFrame3, u"Frame3", WC_BUTTONW, kFrame, kWindow, kFrame3, u"Extras"},
-    {idChkSubfolders, u"chkSubfolders", WC_BUTTONW, kCheck, kFrame3, {120, 360, 9255, 255},
-     u"Search subfolders when drag-dropping to the files list"},
-    {idChkPortable, u"chkPortable", WC_BUTTONW, kCheck, kFrame3, {120, 720, 9255, 255},
-     u"Enable \"Portable\" mode (the program will use relative paths for the upx.exe)"},
-    {idRtbLog, u"rtbLog", nullptr, kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-     kWindow, {0, 7560, 9735, 2535}, u""},
-    {idChkBackups, u"chkBackups", WC_BUTTONW, kCheck, kFrame3, {120, 1080, 9255, 255}, u"Make backups"},
-    // The option buttons form one group: the first opens it, and the first
-    // control after the last one closes it (none follows: the end does).
-    {idOptCompress, u"optCompress", WC_BUTTONW, kOption | WS_GROUP, kFrame3, {120, 1440, 2175, 255},
-     u"Compress Files"},
-    {idOptDecompress, u"optDecompress", WC_BUTTONW, kOption, kFrame3, {120, 1800, 2175, 255}, u"Decompress Files"},
-    {idLabel1, u"Label1", WC_STATICW, kLabel, kFrame3, {120, 2280, 1575, 255}, u"Compression Level:"},
-    {idLabel2, u"Label2", WC_STATICW, kLabel, kFrame3, {2640, 2280, 1575, 255}, u"Silence Level"},
-    {idCboSilence, u"cboSilence", WC_COMBOBOXW, kCombo, kFrame3, {2640, 2520, 2415, 315}, u""},
-    {idCboCompression, u"cboCompression", WC_COMBOBOXW, kCombo, kFrame3, {120, 2520, 1935, 315}, u""},
-    {idOptList, u"optList", WC_BUTTONW, kOption, kFrame3, {2400, 1800, 2175, 255}, u"List Information"},
-    {idOptTest, u"optTest", WC_BUTTONW, kOption, kFrame3, {2400, 1440, 2175, 255}, u"Test Files"},
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;  // the list and the text field get the sunken edge of their kind
 };
 
-const char16_t* const kCompressionEntries[] = {u"1", u"2", u"3", u"4", u"5", u"6",
-                                               u"7", u"8", u"9", u"Best", u"Brute (very slow!)"};
-const char16_t* const kSilenceEntries[] = {u"None (display all output)", u"Warning (Silence warnings)",
-                                           u"Error (Silence errors)", u"Output (Silence all output)"};
+ControlClass classOf(form::Kind kind) {
+    switch (kind) {
+        case form::Kind::Frame: return {WC_BUTTONW, kFrame, 0};
+        case form::Kind::ListBox:
+            return {WC_LISTBOXW,
+                    kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                    WS_EX_CLIENTEDGE};
+        case form::Kind::TextBox:
+            return {WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
+        case form::Kind::PushButton: return {WC_BUTTONW, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case form::Kind::CheckBox: return {WC_BUTTONW, kCheck, 0};
+        case form::Kind::OptionButton: return {WC_BUTTONW, kOption, 0};
+        case form::Kind::Label: return {WC_STATICW, kLabel, 0};
+        case form::Kind::ComboBox: return {WC_COMBOBOXW, kCombo, 0};
+        case form::Kind::RichTextBox:
+            return {richEditClass(), kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0};
+    }
+    return {WC_STATICW, kChild, 0};
+}
 
 // Room for the list below a combo's field: a few rows of the dialog font.
 constexpr int kComboListHeight = 200;
@@ -98,8 +65,9 @@ HFONT dialogFont() {
 // The places were drawn for a smaller dialog font than many systems use:
 // labels whose captions would be cut off get a slightly smaller font, the
 // same for all of them so that they still look alike.
-void fitCaptions(std::initializer_list<HWND> labels) {
-    HDC dc = GetDC(labels.begin()[0]);
+void fitCaptions(const std::vector<HWND>& labels) {
+    if (labels.empty()) return;
+    HDC dc = GetDC(labels.front());
     LOGFONTW look{};
     GetObjectW(dialogFont(), sizeof look, &look);
     auto allFit = [&](HFONT font) {
@@ -124,16 +92,18 @@ void fitCaptions(std::initializer_list<HWND> labels) {
         font = CreateFontIndirectW(&look);
         if (!font) break;
     }
-    ReleaseDC(labels.begin()[0], dc);
+    ReleaseDC(labels.front(), dc);
     // Lives as long as the program: the labels use it until the end.
     if (font) {
         for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
 }
 
-template <std::size_t N>
-void fill(HWND combo, const char16_t* const (&entries)[N]) {
-    for (const char16_t* entry : entries) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+void fill(HWND combo, std::span<const std::u16string_view> entries) {
+    for (std::u16string_view entry : entries) {
+        const std::u16string text(entry);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
     // Starts with no entry selected and an empty field.
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
@@ -141,57 +111,69 @@ void fill(HWND combo, const char16_t* const (&entries)[N]) {
 }  // namespace
 
 std::u16string controlName(int id) {
-    for (const ControlPlace& place : kControls) {
-        if (place.id == id) return place.name;
-    }
-    return {};
+    const int row = id - controlId(form::kControls.front().name);
+    if (row < 0 || row >= static_cast<int>(form::kControls.size())) return {};
+    return std::u16string(form::kControls[static_cast<std::size_t>(row)].name);
 }
 
 WindowControls buildWindowControls(HWND window) {
-    WindowControls w{};
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const ControlPlace& place : kControls) {
-        const wchar_t* className = place.className ? place.className : richEditClass();
-        const int left = (place.frame.left + place.at.left) / 15;
-        const int top = (place.frame.top + place.at.top) / 15;
-        int height = place.at.height / 15;
-        if (place.id == idCboCompression || place.id == idCboSilence) height += kComboListHeight;
-        // The list and the text field get the sunken edge of their kind.
-        const DWORD exStyle = place.id == idLstFiles || place.id == idTxtUPXSource ? WS_EX_CLIENTEDGE : 0;
-        HWND control = CreateWindowExW(exStyle, className, reinterpret_cast<const wchar_t*>(place.caption), place.style,
-                                       left, top, place.at.width / 15, height, window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), instance, nullptr);
+    std::map<std::u16string_view, HWND> made;
+    std::vector<HWND> labels;
+    // Created in keyboard order, lowest tab index first: the order of
+    // creation is the order Tab moves in. The first control opens the
+    // window's first group; the first option button opens the option
+    // group, which the end of the controls closes.
+    bool first = true, firstOption = true;
+    for (const form::Control* c : form::inTabOrder()) {
+        ControlClass kind = classOf(c->kind);
+        if (first) kind.style |= WS_GROUP;
+        if (c->kind == form::Kind::OptionButton && firstOption) {
+            kind.style |= WS_GROUP;
+            firstOption = false;
+        }
+        first = false;
+        const form::Twips at = form::inWindow(*c);
+        int height = form::pixels(at.height);
+        if (c->kind == form::Kind::ComboBox) height += kComboListHeight;
+        const std::u16string caption(c->caption);
+        HWND control = CreateWindowExW(kind.exStyle, kind.className, wide(caption), kind.style, form::pixels(at.left),
+                                       form::pixels(at.top), form::pixels(at.width), height, window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->name))), instance,
+                                       nullptr);
         if (!control) {
-            throw Error(static_cast<std::int32_t>(GetLastError()), place.name, u"Cannot create the control");
+            throw Error(static_cast<std::int32_t>(GetLastError()), std::u16string(c->name),
+                        u"Cannot create the control");
         }
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont()), FALSE);
-        switch (place.id) {
-            case idFrame1: w.Frame1 = control; break;
-            case idLstFiles: w.lstFiles = control; break;
-            case idFrame2: w.Frame2 = control; break;
-            case idTxtUPXSource: w.txtUPXSource = control; break;
-            case idCmdUPXSourceBrowse: w.cmdUPXSourceBrowse = control; break;
-            case idFrame3: w.Frame3 = control; break;
-            case idChkSubfolders: w.chkSubfolders = control; break;
-            case idChkPortable: w.chkPortable = control; break;
-            case idChkBackups: w.chkBackups = control; break;
-            case idOptCompress: w.optCompress = control; break;
-            case idOptTest: w.optTest = control; break;
-            case idOptDecompress: w.optDecompress = control; break;
-            case idOptList: w.optList = control; break;
-            case idLabel1: w.Label1 = control; break;
-            case idLabel2: w.Label2 = control; break;
-            case idCboCompression: w.cboCompression = control; break;
-            case idCboSilence: w.cboSilence = control; break;
-            case idCmdCompress: w.cmdCompress = control; break;
-            case idRtbLog: w.rtbLog = control; break;
-        }
+        if (c->kind == form::Kind::ComboBox) fill(control, c->entries);
+        if (c->kind == form::Kind::Label) labels.push_back(control);
+        made[c->name] = control;
     }
-    fitCaptions({w.Label1, w.Label2});
-    fill(w.cboCompression, kCompressionEntries);
-    fill(w.cboSilence, kSilenceEntries);
+    fitCaptions(labels);
+
+    WindowControls w{};
+    w.Frame1 = made.at(u"Frame1");
+    w.lstFiles = made.at(u"lstFiles");
+    w.Frame2 = made.at(u"Frame2");
+    w.txtUPXSource = made.at(u"txtUPXSource");
+    w.cmdUPXSourceBrowse = made.at(u"cmdUPXSourceBrowse");
+    w.Frame3 = made.at(u"Frame3");
+    w.chkSubfolders = made.at(u"chkSubfolders");
+    w.chkPortable = made.at(u"chkPortable");
+    w.chkBackups = made.at(u"chkBackups");
+    w.optCompress = made.at(u"optCompress");
+    w.optTest = made.at(u"optTest");
+    w.optDecompress = made.at(u"optDecompress");
+    w.optList = made.at(u"optList");
+    w.Label1 = made.at(u"Label1");
+    w.Label2 = made.at(u"Label2");
+    w.cboCompression = made.at(u"cboCompression");
+    w.cboSilence = made.at(u"cboSilence");
+    w.cmdCompress = made.at(u"cmdCompress");
+    w.rtbLog = made.at(u"rtbLog");
     styleLogView(w.rtbLog);
-    SendMessageW(w.optCompress, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(made.at(form::kInitialOption), BM_SETCHECK, BST_CHECKED, 0);
     return w;
 }
 

@@ -1,42 +1,39 @@
 #pragma once
-// The main window's controls, created in their keyboard order at the places
-// they were drawn at in twips. Frames are group boxes; as usual in Win32 the
-// controls inside a frame are children of the window itself, placed at the
-// frame's place plus their own.
+// The main window's controls as Win32 controls, built from the form table in
+// keyboard order. Frames are group boxes; as usual in Win32 the controls
+// inside a frame are children of the window itself, placed at the frame's
+// place plus their own.
 #include <string>
 #include <vector>
 
+#include "app/form_table.h"
 #include "app/win32/win32_api.h"
 
 namespace morvel::win32 {
 
-inline constexpr int kClientWidth = 649;   // 9735 twips
-inline constexpr int kClientHeight = 673;  // 10095 twips
+inline constexpr int kClientWidth = form::pixels(form::kClientWidth);
+inline constexpr int kClientHeight = form::pixels(form::kClientHeight);
 
 inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 inline constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
-// Control ids; none is IDOK or IDCANCEL, which the dialog keys send.
+// A control's id: 100 plus its row in the form table, so none is IDOK or
+// IDCANCEL, which the dialog keys send.
+constexpr int controlId(std::u16string_view name) {
+    const std::size_t row = form::indexOf(name);
+    if (row == form::kControls.size()) throw "no such control in the form table";
+    return 100 + static_cast<int>(row);
+}
+
+// The ids the window's command handler tells apart.
 enum ControlId : int {
-    idFrame1 = 100,
-    idLstFiles,
-    idFrame2,
-    idTxtUPXSource,
-    idCmdUPXSourceBrowse,
-    idFrame3,
-    idChkSubfolders,
-    idChkPortable,
-    idChkBackups,
-    idOptCompress,
-    idOptTest,
-    idOptDecompress,
-    idOptList,
-    idLabel1,
-    idLabel2,
-    idCboCompression,
-    idCboSilence,
-    idCmdCompress,
-    idRtbLog,
+    idCmdUPXSourceBrowse = controlId(u"cmdUPXSourceBrowse"),
+    idChkSubfolders = controlId(u"chkSubfolders"),
+    idChkPortable = controlId(u"chkPortable"),
+    idChkBackups = controlId(u"chkBackups"),
+    idCboCompression = controlId(u"cboCompression"),
+    idCboSilence = controlId(u"cboSilence"),
+    idCmdCompress = controlId(u"cmdCompress"),
 };
 
 struct WindowControls {

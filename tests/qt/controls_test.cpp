@@ -1,5 +1,6 @@
-// The adapters between the program's control interfaces and the window's
-// widgets, driven the way the user and the program drive them.
+// The Qt widgets behind the control interfaces as the user works them:
+// clicks, keys, focus, the real dialogs. What the adapters promise the
+// logic is the shared contract suite's part (control_contracts_test.cpp).
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,29 +14,12 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "platform/error.h"
 #include "modal_driver.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;
 
 namespace {
-
-// Runs f, which must throw the control's "Invalid property value".
-template <typename F>
-bool throwsInvalidValue(F&& f, const std::u16string& control, QString& why) {
-    try {
-        f();
-    } catch (const morvel::Error& e) {
-        if (e.number() == 380 && e.source() == control && e.description() == u"Invalid property value") return true;
-        why = QStringLiteral("Error %1 from %2: %3")
-                  .arg(e.number())
-                  .arg(QString::fromStdU16String(e.source()), QString::fromStdU16String(e.description()));
-        return false;
-    }
-    why = QStringLiteral("nothing thrown");
-    return false;
-}
 
 }  // namespace
 
@@ -48,18 +32,12 @@ private slots:
 
     void checkBoxStates_data();
     void checkBoxStates();
-    void checkBoxRefusesOtherStates_data();
-    void checkBoxRefusesOtherStates();
     void userClickLeavesGreyForGood();
     void optionGroup();
     void comboIndexAfterTyping_data();
     void comboIndexAfterTyping();
     void comboPickAfterTyping();
-    void comboSetListIndex_data();
-    void comboSetListIndex();
     void listBoxRowsAndSelection();
-    void listBoxRefusesRowsOutOfRange_data();
-    void listBoxRefusesRowsOutOfRange();
     void packerPathIsLockedButCopyable();
     void dialogAnsweredInsideItsOwnLoop();
     void realMessageBox();
@@ -94,25 +72,6 @@ void ControlsTest::checkBoxStates() {
     }
 }
 
-void ControlsTest::checkBoxRefusesOtherStates_data() {
-    QTest::addColumn<int>("value");
-    QTest::newRow("3") << 3;
-    QTest::newRow("-1") << -1;
-    QTest::newRow("32767") << 32767;
-}
-
-void ControlsTest::checkBoxRefusesOtherStates() {
-    QFETCH(int, value);
-    auto& box = window_->controls().chkPortable;
-    for (int before : {0, 1, 2}) {
-        box.setValue(std::int16_t(before));
-        QString why;
-        QVERIFY2(throwsInvalidValue([&] { box.setValue(std::int16_t(value)); }, u"chkPortable", why),
-                 qPrintable(why));
-        QCOMPARE(box.value(), std::int16_t(before));
-    }
-}
-
 // Grey comes only from the program; a click on a grey box checks it, and
 // from then on clicks toggle between unchecked and checked.
 void ControlsTest::userClickLeavesGreyForGood() {
@@ -131,8 +90,8 @@ void ControlsTest::userClickLeavesGreyForGood() {
     QCOMPARE(box.value(), std::int16_t(1));
 }
 
-// Selecting one option clears the others, whether the program or the user
-// selects it; the program may also clear the selected one.
+// The user's click selects one option and clears the others, also after
+// the program selected one.
 void ControlsTest::optionGroup() {
     const auto& c = window_->controls();
     auto selected = [&c] {
@@ -144,14 +103,9 @@ void ControlsTest::optionGroup() {
         return s;
     };
     c.optList.setValue(true);
-    QCOMPARE(selected(), QStringLiteral("---L"));
     QTest::mouseClick(window_->findChild<QWidget*>("optTest"), Qt::LeftButton);
     QCOMPARE(selected(), QStringLiteral("-T--"));
-    c.optTest.setValue(false);
-    QCOMPARE(selected(), QStringLiteral("----"));
-    c.optDecompress.setValue(true);
-    QCOMPARE(selected(), QStringLiteral("--D-"));
-    c.optCompress.setValue(false);  // not the selected one: nothing changes
+    QTest::mouseClick(window_->findChild<QWidget*>("optDecompress"), Qt::LeftButton);
     QCOMPARE(selected(), QStringLiteral("--D-"));
 }
 
@@ -230,85 +184,20 @@ void ControlsTest::comboPickAfterTyping() {
     QCOMPARE(box.text(), std::u16string(u"Best"));
 }
 
-void ControlsTest::comboSetListIndex_data() {
-    QTest::addColumn<QString>("combo");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("first level") << "cboCompression" << 0 << true << "1";
-    QTest::newRow("brute") << "cboCompression" << 10 << true << "Brute (very slow!)";
-    QTest::newRow("none") << "cboCompression" << -1 << true << "";
-    QTest::newRow("past the last level") << "cboCompression" << 11 << false << "";
-    QTest::newRow("below -1") << "cboCompression" << -2 << false << "";
-    QTest::newRow("last silence") << "cboSilence" << 3 << true << "Output (Silence all output)";
-    QTest::newRow("past the last silence") << "cboSilence" << 4 << false << "";
-}
-
-void ControlsTest::comboSetListIndex() {
-    QFETCH(QString, combo);
-    QFETCH(int, index);
-    QFETCH(bool, valid);
-    QFETCH(QString, text);
-    const auto& c = window_->controls();
-    auto& box = combo == "cboSilence" ? c.cboSilence : c.cboCompression;
-    box.setListIndex(1);
-    const std::u16string textBefore = box.text();
-    if (valid) {
-        box.setListIndex(std::int16_t(index));
-        QCOMPARE(box.listIndex(), std::int16_t(index));
-        QCOMPARE(QString::fromStdU16String(box.text()), text);
-        return;
-    }
-    QString why;
-    QVERIFY2(throwsInvalidValue([&] { box.setListIndex(std::int16_t(index)); }, combo.toStdU16String(), why),
-             qPrintable(why));
-    QCOMPARE(box.listIndex(), std::int16_t(1));
-    QCOMPARE(box.text(), textBefore);
-}
-
-// Rows keep the order they were added in (no sorting); the selected row is
-// the one the program or the user picked.
+// The selected row is the one the widget shows selected, and the one the
+// user picked.
 void ControlsTest::listBoxRowsAndSelection() {
     auto& list = window_->controls().lstFiles;
     auto* widget = window_->findChild<QListWidget*>("lstFiles");
-    list.addItems({u"/b/zeta", u"/a/alpha"});
-    list.addItems({});
-    list.addItems({u"/c/\xFFFD\U0001F600", u"/a/alpha"});
-    QCOMPARE(list.listCount(), 4);
-    QCOMPARE(list.list(0), std::u16string(u"/b/zeta"));
-    QCOMPARE(list.list(2), std::u16string(u"/c/\xFFFD\U0001F600"));
-    QCOMPARE(list.list(3), std::u16string(u"/a/alpha"));
-    QCOMPARE(list.listIndex(), -1);
+    list.addItems({u"/b/zeta", u"/a/alpha", u"/c/\xFFFD\U0001F600"});
+    QCOMPARE(widget->count(), 3);
+    QCOMPARE(widget->item(2)->text(), QString::fromStdU16String(u"/c/\xFFFD\U0001F600"));
     list.setListIndex(2);
-    QCOMPARE(list.listIndex(), 2);
     QVERIFY(widget->item(2)->isSelected());
     list.setListIndex(-1);
-    QCOMPARE(list.listIndex(), -1);
     QVERIFY(widget->selectedItems().isEmpty());
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(1)).center());
     QCOMPARE(list.listIndex(), 1);
-}
-
-void ControlsTest::listBoxRefusesRowsOutOfRange_data() {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("row");
-    QTest::newRow("empty list, row 0") << 0 << 0;
-    QTest::newRow("one past the last") << 3 << 3;
-    QTest::newRow("below -1") << 3 << -2;
-}
-
-void ControlsTest::listBoxRefusesRowsOutOfRange() {
-    QFETCH(int, rows);
-    QFETCH(int, row);
-    auto& list = window_->controls().lstFiles;
-    std::vector<std::u16string> names(static_cast<size_t>(rows), u"/x");
-    list.addItems(names);
-    const int before = rows > 0 ? 1 : -1;
-    list.setListIndex(before);
-    QString why;
-    QVERIFY2(throwsInvalidValue([&] { list.setListIndex(row); }, u"lstFiles", why), qPrintable(why));
-    QCOMPARE(list.listIndex(), before);
-    QCOMPARE(list.listCount(), rows);
 }
 
 // The user can select and copy the packer path but not change it; the

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "app/app_icon.h"
+#include "app/form_table.h"
 #include "app/qt/window_icon.h"
 #include "window_fixture.h"
 
@@ -46,6 +47,7 @@ private slots:
 
     void control_data();
     void control();
+    void builtFromTheFormTable();
     void tabOrderFollowsTabIndices();
     void tabKeyWalk();
     void captionsFit();
@@ -113,6 +115,39 @@ void WindowLayoutTest::control() {
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(captionOf(w), caption);
     QCOMPARE(bool(w->focusPolicy() & Qt::TabFocus), takesFocus);
+}
+
+// Every row of the form table is a widget of its kind at its place; the
+// rows above hold the values that matter, so a wrong row fails there.
+void WindowLayoutTest::builtFromTheFormTable() {
+    using morvel::form::Kind;
+    auto q = [](std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); };
+    for (const morvel::form::Control& c : morvel::form::kControls) {
+        const QString name = q(c.name);
+        QWidget* w = window_->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        const char* kind = "";
+        switch (c.kind) {
+            case Kind::Frame: kind = "QGroupBox"; break;
+            case Kind::ListBox: kind = "QListWidget"; break;
+            case Kind::TextBox: kind = "QLineEdit"; break;
+            case Kind::PushButton: kind = "QPushButton"; break;
+            case Kind::CheckBox: kind = "QCheckBox"; break;
+            case Kind::OptionButton: kind = "QRadioButton"; break;
+            case Kind::Label: kind = "QLabel"; break;
+            case Kind::ComboBox: kind = "QComboBox"; break;
+            case Kind::RichTextBox: kind = "QTextEdit"; break;
+        }
+        QVERIFY2(w->inherits(kind), qPrintable(name));
+        QCOMPARE(w->parentWidget(), c.parent.empty() ? window_.get() : window_->findChild<QWidget*>(q(c.parent)));
+        QCOMPARE(w->geometry(), twips(c.place.left, c.place.top, c.place.width, c.place.height));
+        QCOMPARE(captionOf(w), q(c.caption));
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QStringList entries;
+            for (std::u16string_view e : c.entries) entries << q(e);
+            QCOMPARE(itemsOf(combo), entries);
+        }
+    }
 }
 
 // The keyboard order: the focus chain from lstFiles runs through the

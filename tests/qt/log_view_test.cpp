@@ -1,5 +1,6 @@
-// The log's rich-text control: positions in one unit, selection-based
-// colour and alignment, and the log as AddLog leaves it.
+// The log's rich-text widget as the user sees it: the selection shown and
+// made, the caret and scrolling after AddLog, its look. What the adapter
+// promises the logic is the shared contract suite's part.
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <QtTest>
 
 #include "app/frmUPXGUI.h"
-#include "platform/error.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;
@@ -64,12 +64,7 @@ private slots:
     }
     void cleanup() { window_.reset(); }
 
-    void positionsCountALineBreakOnce_data();
-    void positionsCountALineBreakOnce();
     void selectionIsTheWidgetsSelection();
-    void refusedValues_data();
-    void refusedValues();
-    void addLogColoursAndCentresEachCall();
     void addLogLeavesCaretAtEnd();
     void ownEventSeesEveryChange();
     void shownAfterEvents();
@@ -80,42 +75,6 @@ private:
     std::unique_ptr<morvel::qt::MainWindow> window_;
     QTextEdit* edit_ = nullptr;
 };
-
-void LogViewTest::positionsCountALineBreakOnce_data() {
-    QTest::addColumn<QString>("piece");
-    QTest::addColumn<int>("length");    // in the log, a CR LF counted once
-    QTest::addColumn<QString>("shown"); // as text() gives it back
-    QTest::newRow("line") << "abc\r\n" << 4 << "abc\n";
-    QTest::newRow("empty line") << "\r\n" << 1 << "\n";
-    QTest::newRow("two lines") << "x\r\ny\r\n" << 4 << "x\ny\n";
-    QTest::newRow("lone CR and LF") << "a\rb\nc\r\n" << 6 << "a\nb\nc\n";
-    QTest::newRow("CR LF after a CR") << "a\r\r\n" << 3 << "a\n\n";
-    QTest::newRow("tab and no-break space kept") << "\tx\u00A0y\r\n" << 5 << "\tx\u00A0y\n";
-    QTest::newRow("surrogate pair") << QString::fromUtf16(u"\U0001F600\r\n") << 3
-                                    << QString::fromUtf16(u"\U0001F600\n");
-}
-
-// Appending a piece at the end makes the length grow by the piece's length,
-// so length minus piece length is where it starts; also after earlier text.
-void LogViewTest::positionsCountALineBreakOnce() {
-    QFETCH(QString, piece);
-    QFETCH(int, length);
-    QFETCH(QString, shown);
-    auto& log = window_->controls().rtbLog;
-    for (const std::u16string& before : {std::u16string(), std::u16string(u"earlier\r\ntext\r\n")}) {
-        edit_->clear();
-        log.setSelText(before);
-        const std::int64_t start = log.textLength();
-        log.setSelStart(start);
-        log.setSelText(piece.toStdU16String());
-        QCOMPARE(log.textLength() - length, start);
-        QCOMPARE(log.selStart(), log.textLength());  // the caret follows the insert
-        QCOMPARE(log.selLength(), std::int64_t(0));
-        const std::u16string all = log.text();
-        QCOMPARE(std::int64_t(all.size()), log.textLength());
-        QCOMPARE(QString::fromStdU16String(all.substr(static_cast<size_t>(start))), shown);
-    }
-}
 
 // SelStart and SelLength move the selection the user sees, and read the one
 // the user made. The widget shows the program's changes once the event loop
@@ -143,74 +102,6 @@ void LogViewTest::selectionIsTheWidgetsSelection() {
     QCoreApplication::processEvents();
     QVERIFY(!edit_->textCursor().hasSelection());
     QCOMPARE(edit_->textCursor().position(), 4);
-    log.setSelStart(1000);  // past the end: at the end
-    QCOMPARE(log.selStart(), log.textLength());
-    log.setSelStart(10);
-    log.setSelLength(1000);  // up to the end
-    QCOMPARE(log.selStart() + log.selLength(), log.textLength());
-
-    log.setSelStart(0);
-    log.setSelLength(5);
-    log.setSelText(u"1st");  // replaces the selection
-    QCOMPARE(log.text(), std::u16string(u"1st\nsecond\n"));
-}
-
-void LogViewTest::refusedValues_data() {
-    QTest::addColumn<int>("what");
-    QTest::newRow("negative start") << 0;
-    QTest::newRow("negative length") << 1;
-    QTest::newRow("alignment 3") << 2;
-    QTest::newRow("alignment -1") << 3;
-}
-
-void LogViewTest::refusedValues() {
-    QFETCH(int, what);
-    auto& log = window_->controls().rtbLog;
-    log.setSelText(u"some text\r\n");
-    log.setSelStart(2);
-    log.setSelLength(3);
-    try {
-        switch (what) {
-            case 0: log.setSelStart(-1); break;
-            case 1: log.setSelLength(-1); break;
-            case 2: log.setSelAlignment(3); break;
-            case 3: log.setSelAlignment(-1); break;
-        }
-        QFAIL("nothing thrown");
-    } catch (const morvel::Error& e) {
-        QCOMPARE(e.number(), 380);
-        QCOMPARE(e.source(), std::u16string(u"rtbLog"));
-    }
-    QCOMPARE(log.selStart(), std::int64_t(2));
-    QCOMPARE(log.selLength(), std::int64_t(3));
-    QCOMPARE(edit_->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
-             Qt::Alignment(Qt::AlignLeft));
-}
-
-// Through the window's own AddLog: each call's lines in its own colour, all
-// centred; a line break inside gives two lines of the same colour.
-void LogViewTest::addLogColoursAndCentresEachCall() {
-    auto& frm = window_->logic();
-    frm.AddLog(u"  green line  ", morvel::clrGreen);
-    frm.AddLog(u"white\r\nand more", morvel::clrWhite);
-    frm.AddLog(u"red", morvel::clrRed);
-    frm.AddLog(u"", morvel::clrGreen);
-
-    const QList<Line> lines = linesOf(*edit_);
-    const QStringList texts = {"green line", "white", "and more", "red", ""};
-    const QList<QColor> colours = {QColor(0, 167, 0), QColor(255, 255, 255), QColor(255, 255, 255),
-                                   QColor(210, 0, 0)};
-    QCOMPARE(lines.size(), texts.size() + 1);  // and the empty paragraph after the last break
-    for (int i = 0; i < texts.size(); ++i) {
-        QCOMPARE(lines[i].text, texts[i]);
-        if (i < colours.size()) QCOMPARE(lines[i].colour, colours[i]);
-        QCOMPARE(lines[i].alignment, Qt::Alignment(Qt::AlignHCenter));
-    }
-    QVERIFY(lines.last().text.isEmpty());
-    // The empty line's break carries the colour of its own call.
-    QTextCursor cursor(edit_->document());
-    cursor.setPosition(int(window_->controls().rtbLog.textLength()));
-    QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 167, 0));
 }
 
 // Whatever the user selected, AddLog leaves the caret at the end with

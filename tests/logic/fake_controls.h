@@ -1,16 +1,21 @@
 #pragma once
-// The window's controls without any window toolkit, for tests and fuzzers
-// that drive the window's logic (settings load and save, say) by the
-// thousand. They keep the contracts of platform/controls.h, down to the
-// error a setter raises for a value its control cannot take.
+// The window's controls without any window toolkit, for the logic tests and
+// the fuzzers, which drive the window's logic by the thousand. They keep the
+// contracts of app/controls.h, down to the error a setter raises for a value
+// its control cannot take; the conformance suite (control_contracts.h) holds
+// them to that as it holds the toolkits' adapters.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/frmUPXGUI.h"
-#include "platform/controls.h"
-#include "platform/error.h"
+#include "app/controls.h"
+#include "app/form_table.h"
+#include "common/error.h"
 
 namespace morvel::testing {
 
@@ -53,13 +58,24 @@ struct FakeComboBox final : controls::ComboBox {
     const char16_t* name;
     std::vector<std::u16string> entries;
     std::int16_t index = -1;
+    std::u16string field;  // the text field
     std::int16_t listIndex() const override { return index; }
     void setListIndex(std::int16_t i) override {
         if (i < -1 || i >= static_cast<std::int32_t>(entries.size())) refuse(name);
         index = i;
+        field = i < 0 ? u"" : entries[static_cast<std::size_t>(i)];
     }
     std::int32_t listCount() const override { return static_cast<std::int32_t>(entries.size()); }
-    std::u16string text() const override { return index < 0 ? u"" : entries[static_cast<std::size_t>(index)]; }
+    std::u16string text() const override { return field; }
+    // The user types keys at the end of the field ('\b' is Backspace):
+    // typed text is never taken for an entry.
+    void type(std::u16string_view keys) {
+        for (char16_t k : keys) {
+            if (k != u'\b') field += k;
+            else if (!field.empty()) field.pop_back();
+        }
+        index = -1;
+    }
 };
 
 struct FakeListBox final : controls::ListBox {
@@ -77,9 +93,13 @@ struct FakeListBox final : controls::ListBox {
     void addItems(const std::vector<std::u16string>& r) override { rows.insert(rows.end(), r.begin(), r.end()); }
 };
 
-// Plain text only; a CR LF pair is one line break, as in the real log.
+// Text with a colour per character and an alignment per paragraph. Any
+// line break (CR LF, a lone CR or LF) is one character, '\n', as in the
+// real log.
 struct FakeRichTextBox final : controls::RichTextBox {
     std::u16string all;
+    std::vector<std::uint32_t> colours;  // per character of all
+    std::vector<int> alignments;         // per character: its paragraph's
     std::int64_t start = 0, length = 0;
     std::int64_t textLength() const override { return static_cast<std::int64_t>(all.size()); }
     std::u16string text() const override { return all; }
@@ -98,32 +118,72 @@ struct FakeRichTextBox final : controls::RichTextBox {
         std::u16string piece;
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') continue;
-            piece += t[i];
+            piece += t[i] == u'\r' ? u'\n' : t[i];
         }
-        all.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), piece);
+        const auto from = static_cast<std::size_t>(start), n = static_cast<std::size_t>(length);
+        const std::uint32_t colour = from > 0 ? colours[from - 1] : 0;
+        all.replace(from, n, piece);
+        colours.erase(colours.begin() + static_cast<std::ptrdiff_t>(from),
+                      colours.begin() + static_cast<std::ptrdiff_t>(from + n));
+        colours.insert(colours.begin() + static_cast<std::ptrdiff_t>(from), piece.size(), colour);
+        alignments.erase(alignments.begin() + static_cast<std::ptrdiff_t>(from),
+                         alignments.begin() + static_cast<std::ptrdiff_t>(from + n));
+        alignments.insert(alignments.begin() + static_cast<std::ptrdiff_t>(from), piece.size(), 0);
         start += static_cast<std::int64_t>(piece.size());
         length = 0;
     }
-    void setSelColor(std::uint32_t) override {}
+    void setSelColor(std::uint32_t colour) override {
+        std::fill_n(colours.begin() + static_cast<std::ptrdiff_t>(start), static_cast<std::size_t>(length), colour);
+    }
+    // Every paragraph the selection touches, whole.
     void setSelAlignment(int alignment) override {
         if (alignment < 0 || alignment > 2) refuse(u"rtbLog");
+        std::size_t from = static_cast<std::size_t>(start);
+        while (from > 0 && all[from - 1] != u'\n') --from;
+        const std::size_t last = static_cast<std::size_t>(length > 0 ? start + length - 1 : start);
+        std::size_t to = all.find(u'\n', last);
+        to = to == std::u16string::npos ? all.size() : to + 1;
+        std::fill(alignments.begin() + static_cast<std::ptrdiff_t>(from),
+                  alignments.begin() + static_cast<std::ptrdiff_t>(to), alignment);
     }
 };
 
 struct FakeMessageBox final : controls::MessageBox {
-    std::vector<std::u16string> shown;
-    void show(const std::u16string& text, const std::u16string&, std::uint32_t) override { shown.push_back(text); }
+    struct Shown {
+        std::u16string text, title;
+        std::uint32_t style;
+    };
+    std::vector<Shown> boxes;
+    std::vector<std::u16string> shown;  // the texts alone
+    void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) override {
+        boxes.push_back({text, title, style});
+        shown.push_back(text);
+    }
 };
 
 struct FakeFileOpenDialog final : controls::FileOpenDialog {
     std::u16string answer;
-    std::u16string showOpen(const std::u16string&, const std::u16string&) override { return answer; }
+    std::vector<std::u16string> filters;  // "description|pattern" per dialog shown
+    std::u16string showOpen(const std::u16string& description, const std::u16string& pattern) override {
+        filters.push_back(description + u"|" + pattern);
+        return answer;
+    }
 };
 
+// Returns, unlike the real end: the test sees what happened up to it.
 struct FakeProgramEnd final : controls::ProgramEnd {
     int ends = 0;
-    void endNow() override { ++ends; }
+    std::function<void()> onEnd;  // runs where the program would have ended
+    void endNow() override {
+        ++ends;
+        if (onEnd) onEnd();
+    }
 };
+
+template <std::size_t N>
+std::vector<std::u16string> entries(const std::array<std::u16string_view, N>& list) {
+    return {list.begin(), list.end()};
+}
 
 // The window's logic over fake controls, each reachable by its name.
 struct FakeWindow {
@@ -132,10 +192,8 @@ struct FakeWindow {
     FakeCheckBox chkSubfolders{u"chkSubfolders"}, chkPortable{u"chkPortable"}, chkBackups{u"chkBackups"};
     FakeOptionButton optCompress, optTest, optDecompress, optList;
     std::vector<FakeOptionButton*> options{&optCompress, &optTest, &optDecompress, &optList};
-    FakeComboBox cboCompression{u"cboCompression", {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"Best",
-                                                    u"Brute (very slow!)"}};
-    FakeComboBox cboSilence{u"cboSilence", {u"None (display all output)", u"Warning (Silence warnings)",
-                                            u"Error (Silence errors)", u"Output (Silence all output)"}};
+    FakeComboBox cboCompression{u"cboCompression", entries(form::kCompressionEntries)};
+    FakeComboBox cboSilence{u"cboSilence", entries(form::kSilenceEntries)};
     FakeRichTextBox rtbLog;
     FakeFileOpenDialog cdlUPX;
     FakeMessageBox messageBox;

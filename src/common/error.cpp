@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "common/error.h"
 
 #include "platform/codepage.h"
 

@@ -1,0 +1,255 @@
+// The Compress action end to end: the stand-in packer, real files, the log's
+// lines in order and in their colours.
+#include <algorithm>
+#include <filesystem>
+
+#include "capture/clsConsoleCapture.h"
+#include "logic_fixture.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchRunTest : public LogicTest {
+protected:
+    void SetUp() override {
+        LogicTest::SetUp();
+        usePacker();
+        a = folder / "first file.bin";
+        b = folder / "second.bin";
+        aBytes = sample(20000, 7);
+        bBytes = sample(50000, 3);
+        writeFile(a, aBytes);
+        writeFile(b, bBytes);
+    }
+    bool starts(const LogLine& line, std::u16string_view prefix) { return line.text.rfind(prefix, 0) == 0; }
+
+    std::string a, b, aBytes, bBytes;
+};
+
+TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
+    setOptions(8, 0, 1);
+    const std::string missing = folder / "gone.bin";
+    addRows({a, missing, b});
+    compress();
+
+    EXPECT_TRUE(w().messageBox.shown.empty());
+    EXPECT_EQ(readFile(a + ".bak"), aBytes);
+    EXPECT_EQ(readFile(b + ".bak"), bBytes);
+    EXPECT_TRUE(isPacked(a));
+    EXPECT_TRUE(isPacked(b));
+    EXPECT_FALSE(fs::exists(missing + ".bak"));
+    EXPECT_EQ(w().lstFiles.listIndex(), 2) << "the last row stays selected";
+    EXPECT_EQ(frm().console(), nullptr);
+
+    // Start line and its empty line, the packer's report, the finish line
+    // and its empty line, per file.
+    const std::vector<LogLine> lines = log();
+    const std::u16string command = u16(packerPath()) + u" -9 ";
+    std::size_t i = 0;
+    for (const std::string& f : {a, missing, b}) {
+        SCOPED_TRACE(f);
+        ASSERT_LT(i, lines.size());
+        if (f == missing) {
+            EXPECT_EQ(lines[i].text, u"File not found: " + u16(missing));
+            EXPECT_EQ(lines[i++].colour, clrRed);
+            continue;
+        }
+        EXPECT_EQ(lines[i].text, u"Starting " + command + u"\"" + u16(f) + u"\"");
+        EXPECT_EQ(lines[i++].colour, clrWhite);
+        EXPECT_EQ(lines[i++].text, u"");
+        const std::size_t report = i;
+        while (i < lines.size() && !starts(lines[i], u"Finished ")) ++i;
+        ASSERT_LT(i, lines.size());
+        ASSERT_GE(i - report, 8u) << "the packer's report is missing";
+        EXPECT_EQ(lines[report].text, u"Morvel test stand-in packer 1.0 - NOT the real UPX");
+        for (std::size_t k = 0; k < i - report; ++k) EXPECT_EQ(lines[report + k].colour, k < 4 ? clrGreen : clrWhite);
+        EXPECT_EQ(lines[i].text, u"Finished " + u16(f));
+        EXPECT_EQ(lines[i++].colour, clrGreen);
+        EXPECT_EQ(lines[i++].text, u"");
+    }
+    ASSERT_EQ(i + 1, lines.size());
+    EXPECT_EQ(lines[i].text, u"Finished all files");
+    EXPECT_EQ(lines[i].colour, clrRed);
+    for (const LogLine& l : lines) EXPECT_TRUE(l.centred) << narrow(l.text);
+
+    // And back: decompression restores both files byte for byte.
+    w().optDecompress.setValue(true);
+    setOptions(8, 2, 0);
+    compress();
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_EQ(readFile(b), bBytes);
+}
+
+TEST_F(BatchRunTest, BackupsOnlyInStateOne) {
+    for (std::int16_t state : {0, 2}) {
+        SCOPED_TRACE(state);
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        setOptions(0, 0, state);
+        addRows({a});
+        compress();
+        EXPECT_FALSE(fs::exists(a + ".bak"));
+        EXPECT_TRUE(isPacked(a));
+    }
+}
+
+// The silence level picks the packer's switches and how much of its report
+// the log shows.
+TEST_F(BatchRunTest, SilenceLevels) {
+    struct SilenceCase {
+        std::int16_t silence;
+        std::u16string switches;
+        std::size_t reportLines;  // between the start line's empty line and the finish line
+    };
+    const SilenceCase cases[] = {
+        {0, u"-1 ", 10},
+        {1, u"-1 -q ", 6},
+        {2, u"-1 -qq ", 0},
+        {3, u"-1 ", 0},
+    };
+    for (const SilenceCase& c : cases) {
+        SCOPED_TRACE(c.silence);
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        setOptions(0, c.silence, 0);
+        addRows({a});
+        compress();
+        const std::vector<LogLine> lines = log();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0].text, u"Starting " + u16(packerPath()) + u" " + c.switches + u"\"" + u16(a) + u"\"");
+        std::size_t finish = 2;
+        while (finish < lines.size() && !starts(lines[finish], u"Finished ")) ++finish;
+        EXPECT_EQ(finish - 2, c.reportLines);
+    }
+}
+
+TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
+    setOptions(0, 0, 0);
+    addRows({a, a});  // the second pass finds it packed already
+    compress();
+    const std::vector<LogLine> lines = log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const LogLine& l) { return starts(l, u"upx: ") && l.colour == clrRed; }))
+        << "the packer's error line is not red";
+    const auto all = texts(lines);
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 2);
+    EXPECT_EQ(all.back(), u"Finished all files");
+}
+
+TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
+    w().txtUPXSource.setText(u16(folder / "nowhere") + platform::pathSeparator() + u"upx");
+    addRows({a});
+    compress();
+    ASSERT_EQ(w().messageBox.boxes.size(), 1u);
+    EXPECT_EQ(w().messageBox.boxes[0].text, u"Cannot find the uxp.exe - cannot continue with compression.");
+    EXPECT_EQ(w().messageBox.boxes[0].title, u"Error!");
+    EXPECT_EQ(w().messageBox.boxes[0].style, controls::kMbCritical);
+    EXPECT_EQ(w().rtbLog.textLength(), 0);
+    EXPECT_EQ(readFile(a), aBytes);
+}
+
+TEST_F(BatchRunTest, BackupThatCannotBeWrittenStopsTheRunNotTheProgram) {
+    setOptions(0, 0, 1);
+    fs::create_directory(a + ".bak");  // a folder where the backup goes
+    addRows({a, b});
+    compress();
+    ASSERT_EQ(w().messageBox.shown.size(), 1u);
+    EXPECT_NE(w().messageBox.shown[0].find(u"backup"), std::u16string::npos);
+    EXPECT_EQ(readFile(a), aBytes) << "packed without its backup";
+    EXPECT_EQ(readFile(b), bBytes) << "a further row was processed";
+    EXPECT_EQ(log().back().text, w().messageBox.shown[0]);
+    EXPECT_EQ(log().back().colour, clrRed);
+    EXPECT_EQ(frm().console(), nullptr);
+    EXPECT_EQ(w().programEnd.ends, 0);
+
+    // The window goes on working.
+    fs::remove(a + ".bak");
+    compress();
+    EXPECT_EQ(log().back().text, u"Finished all files");
+    EXPECT_EQ(readFile(a + ".bak"), aBytes);
+}
+
+TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
+    const std::string notProgram = folder / "upx";
+    writeFile(notProgram, "not a program");
+    w().txtUPXSource.setText(u16(notProgram));
+    setOptions(0, 0, 0);
+    addRows({a, b});
+    compress();
+    ASSERT_EQ(w().messageBox.shown.size(), 1u);
+    EXPECT_NE(w().messageBox.shown[0].find(u"-2147221102"), std::u16string::npos);
+    EXPECT_NE(w().messageBox.shown[0].find(u"An error occured while launching the process"), std::u16string::npos);
+    const std::vector<LogLine> lines = log();
+    ASSERT_EQ(lines.size(), 4u) << "start line, its empty line, the packer and the system's reason, the error";
+    const std::u16string cannotStart = u"Cannot start the packer " + u16(notProgram) + u": ";
+    EXPECT_EQ(lines[2].text.substr(0, cannotStart.size()), cannotStart) << narrow(lines[2].text);
+    EXPECT_GT(lines[2].text.size(), cannotStart.size()) << "the system's reason follows";
+    EXPECT_EQ(lines[2].colour, clrRed);
+    EXPECT_EQ(lines.back().colour, clrRed);
+    EXPECT_EQ(readFile(b), bBytes);
+}
+
+TEST_F(BatchRunTest, SecondClickDuringARunStartsNothing) {
+    setKnob("FAKEUPX_SLEEP_MS", "300");
+    setOptions(0, 3, 0);
+    addRows({a, b});
+    int extraClicks = 0;
+    duringTheRun(100, [&] {
+        compress();
+        ++extraClicks;
+    });
+    compress();
+    EXPECT_EQ(extraClicks, 1);
+    const auto all = texts(log());
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished all files"), 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 1);
+    EXPECT_EQ(all.back(), u"Finished all files");
+}
+
+TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
+    setKnob("FAKEUPX_SLEEP_MS", "300");
+    setOptions(0, 3, 0);
+    addRows({a});
+    duringTheRun(100, [&] { frm().lstFiles_OLEDragDrop({u16(b)}); });
+    compress();
+    EXPECT_EQ(w().lstFiles.listCount(), 2);
+    EXPECT_EQ(w().lstFiles.listIndex(), 0);
+    EXPECT_EQ(readFile(b), bBytes);
+    const auto all = texts(log());
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 0);
+}
+
+TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLine) {
+    compress();
+    const std::vector<LogLine> lines = log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, u"Finished all files");
+    EXPECT_EQ(lines[0].colour, clrRed);
+}
+
+// The close is served inside the run: the settings are saved and the
+// program ends there, with the packer's run still in progress.
+TEST_F(BatchRunTest, CloseDuringARunSavesAndEnds) {
+    setKnob("FAKEUPX_SLEEP_MS", "300");
+    start();
+    usePacker();
+    addRows({a});
+    bool duringRun = false, savedBeforeEnd = false;
+    w().programEnd.onEnd = [&] {
+        duringRun = frm().console() != nullptr;
+        savedBeforeEnd = fs::exists(folder / "Settings.ini");
+    };
+    duringTheRun(100, [&] { frm().Form_Unload(); });
+    compress();
+    EXPECT_EQ(w().programEnd.ends, 1);
+    EXPECT_TRUE(duringRun);
+    EXPECT_TRUE(savedBeforeEnd);
+}
+
+}  // namespace
+}  // namespace morvel::testing

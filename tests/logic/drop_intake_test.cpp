@@ -1,0 +1,105 @@
+// Names dropped on the file list become its rows: files as they are,
+// folders expanded by the folder walk as the subfolder option says.
+#include <filesystem>
+
+#include "logic_fixture.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DropIntakeTest : public LogicTest {
+protected:
+    void SetUp() override {
+        LogicTest::SetUp();
+        // The folder of the walk's example, and a few awkward neighbours.
+        for (const char* f : {"A", "A/S", "A/S/T", "A/U", "Empty"}) folder.folder(native(f));
+        for (const char* f : {"A/a1", "A/a2", "A/S/s1", "A/S/T/t1", "A/U/u1", "one.txt", "two.bin", "blank name.exe"})
+            folder.file(native(f));
+    }
+    // Table names use "/"; the platform's own separator on disk.
+    static std::string native(std::string rel) {
+        const std::string separator = narrow(std::u16string(1, platform::pathSeparator()));
+        std::string out;
+        for (char c : rel) out += c == '/' ? separator : std::string(1, c);
+        return out;
+    }
+    std::u16string path(const std::string& rel) const { return u16(folder / native(rel)); }
+    std::vector<std::u16string> rows() const { return w().lstFiles.rows; }
+    const FakeWindow& w() const { return *window; }
+    using LogicTest::w;
+};
+
+TEST_F(DropIntakeTest, DropsBecomeRows) {
+    struct DropCase {
+        const char* name;
+        std::vector<std::vector<std::string>> drops;  // names per drop
+        std::string subfolders;                       // the option per drop, e.g. "01"
+        std::vector<std::string> expected;
+    };
+    const DropCase cases[] = {
+        {"one file", {{"one.txt"}}, "0", {"one.txt"}},
+        {"same file in two drops", {{"one.txt"}, {"one.txt"}}, "00", {"one.txt", "one.txt"}},
+        {"folder, subfolders off", {{"A"}}, "0", {"A/a1", "A/a2"}},
+        {"folder, subfolders on", {{"A"}}, "1", {"A/a1", "A/a2", "A/S/s1", "A/S/T/t1", "A/U/u1"}},
+        {"folder with a final separator", {{"A/"}}, "0", {"A/a1", "A/a2"}},
+        {"empty folder", {{"Empty"}}, "1", {}},
+        {"folder and a file inside it", {{"A", "A/a1"}}, "0", {"A/a1", "A/a2", "A/a1"}},
+        {"several names in order", {{"two.bin", "one.txt", "blank name.exe"}}, "0",
+         {"two.bin", "one.txt", "blank name.exe"}},
+        {"option changed between drops", {{"A/S"}, {"A/S"}}, "01", {"A/S/s1", "A/S/s1", "A/S/T/t1"}},
+        {"missing name", {{"nothing here", "one.txt"}}, "0", {"one.txt"}},
+        {"grey option is off", {{"A"}}, "2", {"A/a1", "A/a2"}},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        for (std::size_t i = 0; i < c.drops.size(); ++i) {
+            w().chkSubfolders.setValue(static_cast<std::int16_t>(c.subfolders[i] - '0'));
+            std::vector<std::u16string> names;
+            for (const std::string& n : c.drops[i]) names.push_back(path(n));
+            frm().lstFiles_OLEDragDrop(names);
+        }
+        std::vector<std::u16string> expected;
+        for (const std::string& e : c.expected) expected.push_back(path(e));
+        EXPECT_EQ(rows(), expected);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        EXPECT_EQ(w().rtbLog.textLength(), 0);
+    }
+}
+
+// A name the system's code page cannot hold would reach the packer as some
+// other name: it is left out with a red line naming it, the rest is added.
+TEST_F(DropIntakeTest, NameTheCodePageCannotHoldIsRefused) {
+#ifdef _WIN32
+    const std::u16string foreign = path("") + u"\u4E2D\u6587.exe";
+#else
+    const std::u16string foreign = path("") + u"\xD800.exe";  // no bytes stand for a lone surrogate
+#endif
+    frm().lstFiles_OLEDragDrop({foreign, path("one.txt")});
+    EXPECT_EQ(rows(), std::vector<std::u16string>{path("one.txt")});
+    const std::vector<LogLine> lines = log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, u"Not added, the system's code page cannot hold this name: " + foreign);
+    EXPECT_EQ(lines[0].colour, clrRed);
+}
+
+TEST_F(DropIntakeTest, DroppedFolderIsCompressedInOrder) {
+    usePacker();
+    setOptions(0, 3, 0);
+    w().chkSubfolders.setValue(1);
+    frm().lstFiles_OLEDragDrop({path("A")});
+    frm().cmdCompress_Click();
+    std::vector<std::u16string> finished;
+    for (const LogLine& l : log()) {
+        if (l.text.rfind(u"Finished ", 0) == 0 && l.text != u"Finished all files") finished.push_back(l.text.substr(9));
+    }
+    EXPECT_EQ(finished, (std::vector<std::u16string>{path("A/a1"), path("A/a2"), path("A/S/s1"), path("A/S/T/t1"),
+                                                     path("A/U/u1")}));
+    EXPECT_EQ(log().back().text, u"Finished all files");
+    for (const char* f : {"A/a1", "A/S/T/t1"}) EXPECT_TRUE(isPacked(folder / native(f))) << f;
+}
+
+}  // namespace
+}  // namespace morvel::testing

@@ -1,0 +1,197 @@
+#pragma once
+// The fixture of the logic tests: the window's logic over fake controls, its
+// program folder (and so its settings file) in a scratch folder of the
+// test's own, the stand-in packer at hand, and the log read back as lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fake_controls.h"
+#include "platform/codepage.h"
+#include "platform/conventions.h"
+#include "platform/computer_name.h"
+#include "platform/event_pump.h"
+#include "platform/program_folder.h"
+#include "platform/program_folder.h"
+#include "scratch_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace morvel::testing {
+
+// One line of the log as the user sees it.
+struct LogLine {
+    std::u16string text;
+    std::uint32_t colour;  // 0x00BBGGRR; 0xFFFFFFFF when the line mixes colours
+    bool centred;
+};
+
+inline bool operator==(const LogLine& a, const LogLine& b) {
+    return a.text == b.text && a.colour == b.colour && a.centred == b.centred;
+}
+
+inline std::string narrow(const std::u16string& text) { return platform::toAnsi(text); }
+
+inline void PrintTo(const LogLine& line, std::ostream* out) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(line.colour));
+    *out << '"' << narrow(line.text) << "\" " << colour << (line.centred ? " centred" : "");
+}
+
+// Every line but the empty paragraph after the last break.
+inline std::vector<LogLine> logLines(const FakeRichTextBox& log) {
+    std::vector<LogLine> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < log.all.size(); ++i) {
+        if (log.all[i] != u'\n') continue;
+        std::uint32_t colour = log.colours[i];
+        if (i > start) {
+            colour = log.colours[start];
+            for (std::size_t k = start; k < i; ++k) {
+                if (log.colours[k] != colour) colour = 0xFFFFFFFF;
+            }
+        }
+        lines.push_back({log.all.substr(start, i - start), colour, log.alignments[i] == 2});
+        start = i + 1;
+    }
+    return lines;
+}
+
+inline std::vector<std::u16string> texts(const std::vector<LogLine>& lines) {
+    std::vector<std::u16string> out;
+    for (const LogLine& l : lines) out.push_back(l.text);
+    return out;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What the stand-in packer leaves: its own packed format.
+inline bool isPacked(const std::string& path) { return readFile(path).rfind("MVPK\x01", 0) == 0; }
+
+// Bytes that pack well and differ per seed.
+inline std::string sample(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = "morvel packs files "[(i * seed) % 19];
+    return bytes;
+}
+
+inline std::u16string u16(const std::string& ansi) { return platform::fromAnsi(ansi); }
+
+// The stand-in packer's path as this platform names it (a Windows build
+// knows it by its POSIX name).
+inline std::string packerPath() {
+#ifdef _WIN32
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(FAKEUPX_PATH, MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(full, n) : std::string(FAKEUPX_PATH);
+#else
+    return FAKEUPX_PATH;
+#endif
+}
+
+// The stand-in packer's knobs live in the environment, which the packer
+// inherits.
+inline void setKnob(const char* name, const char* value) {
+#ifdef _WIN32
+    SetEnvironmentVariableA(name, value);
+    _putenv_s(name, value ? value : "");
+#else
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+#endif
+}
+
+inline void clearKnobs() {
+    for (const char* k : {"FAKEUPX_SLEEP_MS", "FAKEUPX_WRITE_MB", "FAKEUPX_BINARY", "FAKEUPX_NO_NEWLINES",
+                          "FAKEUPX_GRANDCHILD_MS", "FAKEUPX_SIGNAL", "FAKEUPX_EXIT", "FAKEUPX_STDERR"})
+        setKnob(k, nullptr);
+}
+
+class LogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setProgramFolderForTesting(u16(folder.root()));
+        platform::setComputerNameForTesting("ALPHA");
+        clearKnobs();
+        window = std::make_unique<FakeWindow>();
+    }
+    void TearDown() override {
+        window.reset();
+        platform::setPumpHook({});
+        platform::setProgramFolderForTesting(std::nullopt);
+        platform::setComputerNameForTesting(std::nullopt);
+        clearKnobs();
+    }
+
+    // A fresh window as created, before its Load event.
+    FakeWindow& fresh() {
+        window = std::make_unique<FakeWindow>();
+        return *window;
+    }
+    // A fresh window as the program starts it: created, then its Load event.
+    FakeWindow& start() {
+        window = std::make_unique<FakeWindow>();
+        window->frm.Form_Load();
+        return *window;
+    }
+    // The window's Unload event, which ends the program.
+    void close() {
+        const int before = window->programEnd.ends;
+        window->frm.Form_Unload();
+        EXPECT_EQ(window->programEnd.ends, before + 1) << "the close did not end the program";
+    }
+
+    FakeWindow& w() { return *window; }
+    frmUPXGUI& frm() { return window->frm; }
+
+    void usePacker() { window->txtUPXSource.value = u16(packerPath()); }
+    void addRows(const std::vector<std::string>& paths) {
+        std::vector<std::u16string> rows;
+        for (const std::string& p : paths) rows.push_back(u16(p));
+        window->lstFiles.addItems(rows);
+    }
+    void setOptions(std::int16_t level, std::int16_t silence, std::int16_t backups) {
+        window->cboCompression.setListIndex(level);
+        window->cboSilence.setListIndex(silence);
+        window->chkBackups.setValue(backups);
+    }
+    void compress() { window->frm.cmdCompress_Click(); }
+    std::vector<LogLine> log() const { return logLines(window->rtbLog); }
+
+    // Runs action once, from inside the event pump of a run, when afterMs
+    // have passed: the way a click or a drop reaches the window during a run.
+    void duringTheRun(int afterMs, std::function<void()> action) {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
+        platform::setPumpHook([due, action = std::move(action), done = false](
+                                  std::span<const platform::NativeWaitable> waitFor, int timeoutMs) mutable {
+            platform::waitForAny(waitFor, timeoutMs);
+            if (!done && std::chrono::steady_clock::now() >= due) {
+                done = true;
+                action();
+            }
+        });
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<FakeWindow> window;
+};
+
+}  // namespace morvel::testing

@@ -1,0 +1,147 @@
+// A packer that hangs, through the real window (offscreen): the window keeps
+// serving its events inside the run. How the logic takes packers that
+// misbehave is the logic tests' part (tests/logic/hostile_packer*).
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "app/qt/qt_event_pump.h"
+#include "log_reading.h"
+#include "platform/codepage.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using morvel::platform::fromAnsi;
+using namespace morvel::testing;
+
+namespace {
+
+const char* const kKnobs[] = {"FAKEUPX_SLEEP_MS",      "FAKEUPX_WRITE_MB", "FAKEUPX_BINARY", "FAKEUPX_NO_NEWLINES",
+                              "FAKEUPX_GRANDCHILD_MS", "FAKEUPX_SIGNAL",   "FAKEUPX_EXIT",   "FAKEUPX_STDERR"};
+
+void clearKnobs() {
+    for (const char* k : kKnobs) qunsetenv(k);
+}
+
+}  // namespace
+
+class HostilePackerTest : public QObject {
+    Q_OBJECT
+
+    morvel::qt::QtEventPump pump_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    WindowDoubles doubles_;
+    std::unique_ptr<morvel::qt::MainWindow> w_;
+    int files_ = 0;
+
+    fs::path dir() const { return fs::path(dir_->path().toStdString()); }
+
+    fs::path freshFile() {
+        const fs::path p = dir() / ("file" + std::to_string(++files_) + ".bin");
+        std::string bytes;
+        for (int i = 0; i < 30000; ++i) bytes += static_cast<char>("hostile packers "[(i * files_) % 16]);
+        writeFile(p, bytes);
+        return p;
+    }
+
+    // Runs the list as it stands; the seconds the run took.
+    double compress() {
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(w_->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);
+        return t.elapsed() / 1000.0;
+    }
+
+private slots:
+    void initTestCase() { pump_.install(); }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        doubles_ = {};
+        w_ = makeWindow(doubles_);
+        w_->controls().txtUPXSource.setText(fromAnsi(FAKEUPX_PATH));
+        w_->controls().cboCompression.setListIndex(0);
+        w_->controls().cboSilence.setListIndex(0);
+        clearKnobs();
+    }
+
+    void cleanup() {
+        clearKnobs();
+        w_.reset();
+    }
+
+    // A click and a drop posted while the packer sleeps are served at once,
+    // inside the run; the run then ends as usual and the dropped row waits
+    // for the next one.
+    void windowServesInputWhileThePackerHangs() {
+        const fs::path a = freshFile(), dropped = freshFile();
+        w_->controls().lstFiles.addItems({fromAnsi(a.string())});
+        QCheckBox* backups = w_->findChild<QCheckBox*>("chkBackups");
+        QListWidget* list = w_->findChild<QListWidget*>("lstFiles");
+        QMimeData mime;
+        mime.setData("text/uri-list", "file://" + QByteArray::fromStdString(dropped.string()).toPercentEncoding("/"));
+
+        QElapsedTimer clock;
+        qint64 posted = -1, clicked = -1;
+        bool runningAtClick = false;
+        int rowsDuringRun = 0;
+        bool runningAfterDrop = false;
+        connect(backups, &QCheckBox::toggled, this, [&] {
+            clicked = clock.elapsed();
+            runningAtClick = w_->logic().console() != nullptr;
+        });
+        QTimer::singleShot(200, this, [&] {
+            posted = clock.elapsed();
+            const QPointF at(6, backups->height() / 2);
+            QCoreApplication::postEvent(backups, new QMouseEvent(QEvent::MouseButtonPress, at, backups->mapToGlobal(at),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(backups, new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                                 backups->mapToGlobal(at), Qt::LeftButton,
+                                                                 Qt::NoButton, Qt::NoModifier));
+            const QPoint p(20, 20);
+            QCoreApplication::postEvent(list->viewport(),
+                                        new QDragEnterEvent(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->viewport(),
+                                        new QDragMoveEvent(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->viewport(), new QDropEvent(QPointF(p), Qt::CopyAction, &mime,
+                                                                         Qt::LeftButton, Qt::NoModifier));
+        });
+        QTimer::singleShot(700, this, [&] {
+            rowsDuringRun = w_->controls().lstFiles.listCount();
+            runningAfterDrop = w_->logic().console() != nullptr;
+        });
+        qputenv("FAKEUPX_SLEEP_MS", "1500");
+        clock.start();
+        const double seconds = compress();
+
+        QVERIFY2(seconds >= 1.5, "the packer did not hang");
+        QVERIFY(posted >= 0);
+        QVERIFY2(clicked >= posted, "the click was not served");
+        QVERIFY2(clicked - posted < 1000, qPrintable(QString("the click took %1 ms").arg(clicked - posted)));
+        QVERIFY(runningAtClick);
+        QVERIFY(backups->isChecked());
+        QCOMPARE(rowsDuringRun, 2);
+        QVERIFY(runningAfterDrop);
+        QVERIFY(isPacked(a));
+        QVERIFY2(!isPacked(dropped), "a row dropped during the run was processed by it");
+
+        // The backups box clicked during the run counts from the next run on.
+        clearKnobs();
+        compress();
+        QVERIFY(isPacked(dropped));
+        QVERIFY(fs::exists(dropped.string() + ".bak"));
+        QVERIFY(doubles_.messages.empty());
+    }
+};
+
+QTEST_MAIN(HostilePackerTest)
+#include "hostile_packer_test.moc"
