@@ -117,14 +117,21 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     startup.StartupInfo.hStdError = out;
     startup.lpAttributeList = handles.get();
 
-    // CreateProcessA may write into the command line.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
-                        startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info)) {
-        return failure(GetLastError(), program);
+    // Wine reports a new process that died before it was set up (seen on a
+    // loaded machine, about once in a few thousand starts) as an internal
+    // error. Nothing of the program has run then, so it is started again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        // CreateProcessA may write into the command line.
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                           EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
+                           startDir.empty() ? nullptr : startDir.c_str(), &startup.StartupInfo, &info))
+            break;
+        const DWORD code = GetLastError();
+        if (code != ERROR_INTERNAL_ERROR || attempt == kAttempts) return failure(code, program);
     }
     // Without a job (a system that refuses nested jobs) only the child
     // itself can be terminated; it still runs.

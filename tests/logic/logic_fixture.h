@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -20,7 +21,6 @@
 #include "platform/conventions.h"
 #include "platform/computer_name.h"
 #include "platform/event_pump.h"
-#include "platform/program_folder.h"
 #include "platform/program_folder.h"
 #include "scratch_folder.h"
 
@@ -134,6 +134,11 @@ protected:
         window = std::make_unique<FakeWindow>();
     }
     void TearDown() override {
+        // A failed test shows the whole log: it usually says what went wrong.
+        if (HasFailure() && window) {
+            for (const LogLine& line : logLines(window->rtbLog))
+                std::cerr << "  log: " << ::testing::PrintToString(line) << "\n";
+        }
         window.reset();
         platform::setPumpHook({});
         platform::setProgramFolderForTesting(std::nullopt);
