@@ -6,43 +6,56 @@
 # in the build's own prefix with one wineserver, inside xvfb-run. A part
 # whose build is missing is skipped.
 #
-#   scripts/stress-tests.sh [--repeats N] [--long-repeats M]
+#   scripts/stress-tests.sh [--repeats N] [--long-repeats M] [--only REGEX]
 #
 # N (default 20, or $MORVEL_STRESS_REPEATS) runs of each program under each
 # condition; the long bulk programs (the soak, 10,000 packer runs, and the
 # hostile names, thousands of files) run M times (default 3, or
 # $MORVEL_STRESS_LONG_REPEATS; 0 leaves them out). Every run has a time
-# limit ($MORVEL_STRESS_TIMEOUT seconds, default 300). Prints per program
+# limit ($MORVEL_STRESS_TIMEOUT seconds, default 300). --only keeps the
+# programs whose file name matches the extended regular expression (to
+# repeat one program after a fix). Prints per program
 # and condition how many runs passed; exits with 1 if any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repeats=${MORVEL_STRESS_REPEATS:-20}
 long_repeats=${MORVEL_STRESS_LONG_REPEATS:-3}
+only=""
 limit=${MORVEL_STRESS_TIMEOUT:-300}
 while [ $# -gt 0 ]; do
   case $1 in
     --repeats) repeats=$2; shift 2 ;;
     --long-repeats) long_repeats=$2; shift 2 ;;
-    *) echo "usage: $0 [--repeats N] [--long-repeats M]" >&2; exit 2 ;;
+    --only) only=$2; shift 2 ;;
+    *) echo "usage: $0 [--repeats N] [--long-repeats M] [--only REGEX]" >&2; exit 2 ;;
   esac
 done
 
 build=${MORVEL_BUILD_DIR:-build}
 winbuild=${MORVEL_WIN_BUILD_DIR:-build-win64}
 
+# The paths on standard input whose file name matches --only.
+keep_chosen() {
+  local p
+  while IFS= read -r p; do
+    if [ -z "$only" ] || basename "$p" | grep -Eq -- "$only"; then echo "$p"; fi
+  done
+}
+
 qt_programs=()
 if [ -d "$build/tests" ]; then
   while IFS= read -r p; do qt_programs+=("$p"); done < <(
     find "$build/tests" \( -path '*/tests/qt/*' -o -path '*/tests/logic/*' \) \
-      -type f -executable -name '*_tests' | sort)
+      -type f -executable -name '*_tests' | sort | keep_chosen)
 fi
 [ ${#qt_programs[@]} -gt 0 ] || echo "Skipping the Qt window: no test programs in $build/tests (run scripts/build.sh)"
 
 win_programs=()
 if [ -d "$winbuild/tests/win32" ]; then
   while IFS= read -r p; do win_programs+=("$p"); done < <(
-    find "$winbuild/tests/win32" "$winbuild/tests/logic" -type f -name '*_tests.exe' 2>/dev/null | sort)
+    find "$winbuild/tests/win32" "$winbuild/tests/logic" -type f -name '*_tests.exe' 2>/dev/null | sort |
+      keep_chosen)
 fi
 wine_loader=/usr/lib/wine/wine64
 if [ ${#win_programs[@]} -eq 0 ]; then
@@ -55,7 +68,7 @@ fi
 
 # The Wine part needs a display: the whole script goes inside one xvfb-run.
 if [ ${#win_programs[@]} -gt 0 ] && [ -z "${MORVEL_STRESS_IN_XVFB:-}" ]; then
-  MORVEL_STRESS_IN_XVFB=1 exec xvfb-run -a "$0" --repeats "$repeats" --long-repeats "$long_repeats"
+  MORVEL_STRESS_IN_XVFB=1 exec xvfb-run -a "$0" --repeats "$repeats" --long-repeats "$long_repeats" --only "$only"
 fi
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/morvel-stress.XXXXXX")
