@@ -4,6 +4,8 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 #include "app/qt/uri_list.h"
@@ -58,6 +60,35 @@ void FileListWidget::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (onDrop_) onDrop_(names);
+}
+
+void FileListWidget::keyPressEvent(QKeyEvent* event) {
+    const bool removes = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (removes && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (edit_.remove) edit_.remove();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("lstFilesMenu"));
+    auto add = [&](const char16_t* text, const std::function<void()>& run, const std::function<bool()>& can) {
+        QAction* action = menu.addAction(QString::fromUtf16(text));
+        action->setEnabled(static_cast<bool>(run) && (!can || can()));
+        return std::make_pair(action, run);
+    };
+    const auto entries = {add(kRemove, edit_.remove, edit_.canRemove), add(kClear, edit_.clear, edit_.canClear),
+                          add(kAddFiles, edit_.addFiles, {}), add(kAddFolder, edit_.addFolder, {})};
+    // The chosen entry runs after the menu has closed, so that a dialog it
+    // opens is not a child of the menu's loop.
+    QAction* chosen = menu.exec(event->globalPos());
+    for (const auto& [action, run] : entries) {
+        if (action == chosen && run) run();
+    }
 }
 
 }  // namespace morvel::qt
