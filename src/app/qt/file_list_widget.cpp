@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "app/form_table.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/uri_list.h"
 
 namespace morvel::qt {
@@ -76,13 +78,14 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("lstFilesMenu"));
-    auto add = [&](const char16_t* text, const std::function<void()>& run, const std::function<bool()>& can) {
-        QAction* action = menu.addAction(QString::fromUtf16(text));
+    auto add = [&](form::ListMenuEntry entry, const std::function<void()>& run, const std::function<bool()>& can) {
+        QAction* action = menu.addAction(toQ(std::u16string(form::kListMenu[entry])));
         action->setEnabled(static_cast<bool>(run) && (!can || can()));
         return std::make_pair(action, run);
     };
-    const auto entries = {add(kRemove, edit_.remove, edit_.canRemove), add(kClear, edit_.clear, edit_.canClear),
-                          add(kAddFiles, edit_.addFiles, {}), add(kAddFolder, edit_.addFolder, {})};
+    const auto entries = {add(form::kListRemove, edit_.remove, edit_.canRemove),
+                          add(form::kListClear, edit_.clear, edit_.canClear), add(form::kListAddFiles, edit_.addFiles, {}),
+                          add(form::kListAddFolder, edit_.addFolder, {})};
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     QAction* chosen = menu.exec(event->globalPos());

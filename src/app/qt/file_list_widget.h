@@ -13,8 +13,8 @@ class FileListWidget final : public QListWidget {
 public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
-    // What the keys and the context menu do; the menu asks whether Remove
-    // and Clear list can be chosen each time it opens.
+    // What the keys and the context menu (form::kListMenu) do; the menu
+    // asks whether Remove and Clear list can be chosen each time it opens.
     struct EditHandlers {
         std::function<void()> remove, clear, addFiles, addFolder;
         std::function<bool()> canRemove, canClear;
@@ -23,12 +23,6 @@ public:
     explicit FileListWidget(QWidget* parent = nullptr);
     void setDropHandler(DropHandler handler) { onDrop_ = std::move(handler); }
     void setEditHandlers(EditHandlers handlers) { edit_ = std::move(handlers); }
-
-    // The context menu's entries, in order.
-    static constexpr const char16_t* kRemove = u"Remove";
-    static constexpr const char16_t* kClear = u"Clear list";
-    static constexpr const char16_t* kAddFiles = u"Add files\u2026";
-    static constexpr const char16_t* kAddFolder = u"Add folder\u2026";
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
