@@ -61,7 +61,8 @@ private:
         window_->controls().lstFiles.addItems(rows);
     }
     void click(int row, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::mouseClick(list_->viewport(), Qt::LeftButton, modifiers, list_->visualItemRect(list_->item(row)).center());
+        const QPoint at = list_->visualItemRect(list_->item(row)).center();
+        QTest::mouseClick(list_->viewport(), Qt::LeftButton, modifiers, at);
     }
     // Opens the context menu as a right-click on the list does, lets answer
     // act in it, and gives what it offered.
@@ -162,7 +163,8 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("sub"));
-    for (const char* name : {"a.bin", "b.bin", "sub/c.bin"}) QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+    for (const char* name : {"a.bin", "b.bin", "sub/c.bin"})
+        QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
 
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QStringList filters;

@@ -46,7 +46,9 @@ private:
     void tick() {
         if (clock_.elapsed() > deadlineMs_) {
             if (failure_.isEmpty()) {
-                failure_ = QStringLiteral("%1 was not answered and closed within %2 s").arg(what_).arg(deadlineMs_ / 1000.0);
+                failure_ = QStringLiteral("%1 was not answered and closed within %2 s")
+                               .arg(what_)
+                               .arg(deadlineMs_ / 1000.0);
             }
             while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             return;

@@ -94,7 +94,8 @@ void WindowEventsTest::browse() {
         QCOMPARE(path->text(), after[i]);
     }
     QCOMPARE(int(doubles_.openFilters.size()), answers.size());
-    for (const auto& filter : doubles_.openFilters) QCOMPARE(filter, std::u16string(u"All UPX Executables|upx|All Files|*"));
+    for (const auto& filter : doubles_.openFilters)
+        QCOMPARE(filter, std::u16string(u"All UPX Executables|upx|All Files|*"));
     QVERIFY(doubles_.messages.empty());
 }
 

@@ -20,7 +20,8 @@ namespace morvel::testing {
 // Filters as "description|pattern|description|pattern".
 inline std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
     std::u16string text;
-    for (const controls::FileFilter& f : filters) text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
+    for (const controls::FileFilter& f : filters)
+        text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
     return text;
 }
 

@@ -84,7 +84,8 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
         return std::make_pair(action, run);
     };
     const auto entries = {add(form::kListRemove, edit_.remove, edit_.canRemove),
-                          add(form::kListClear, edit_.clear, edit_.canClear), add(form::kListAddFiles, edit_.addFiles, {}),
+                          add(form::kListClear, edit_.clear, edit_.canClear),
+                          add(form::kListAddFiles, edit_.addFiles, {}),
                           add(form::kListAddFolder, edit_.addFolder, {})};
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.

@@ -126,7 +126,8 @@ std::vector<std::int32_t> Win32ListBox::selectedRows() const {
     const LRESULT count = SendMessageW(list_, LB_GETSELCOUNT, 0, 0);
     if (count == LB_ERR || count <= 0) return {};
     std::vector<int> rows(static_cast<std::size_t>(count));
-    const LRESULT got = SendMessageW(list_, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data()));
+    const LRESULT got =
+        SendMessageW(list_, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data()));
     rows.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
     std::sort(rows.begin(), rows.end());
     return {rows.begin(), rows.end()};
@@ -147,7 +148,8 @@ void Win32ListBox::removeItems(const std::vector<std::int32_t>& rows) {
     // Last first, so that the places of the rows before stay as given; one
     // repaint for all.
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
