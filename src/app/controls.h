@@ -46,15 +46,28 @@ struct ComboBox {
     virtual std::u16string text() const = 0;
 };
 
-// Unsorted, single-selection list of texts. Rows are only ever appended.
+// Unsorted list of texts in which the user may select several rows.
 struct ListBox {
     virtual ~ListBox() = default;
     virtual std::int32_t listCount() const = 0;
     virtual std::u16string list(std::int32_t row) const = 0;
+    // The current row when it is selected, else -1.
     virtual std::int32_t listIndex() const = 0;
+    // Selects that row alone and makes it the current one, in view; -1
+    // selects none. Throws below -1 or beyond the last row.
     virtual void setListIndex(std::int32_t row) = 0;
     // Appends rows in order with one update of the view, not one per row.
     virtual void addItems(const std::vector<std::u16string>& rows) = 0;
+    // The selected rows, ascending.
+    virtual std::vector<std::int32_t> selectedRows() const = 0;
+    // Selects or deselects one row as the user's Ctrl+click does, leaving
+    // the others; throws for a row that does not exist.
+    virtual void setSelected(std::int32_t row, bool selected) = 0;
+    // Removes the rows, given ascending and each once, with one update of
+    // the view; the rows after them move up. Throws, removing nothing, when
+    // one does not exist.
+    virtual void removeItems(const std::vector<std::int32_t>& rows) = 0;
+    virtual void clear() = 0;
 };
 
 // Rich text with selection-based formatting. Positions and lengths count
@@ -82,10 +95,28 @@ struct MessageBox {
     virtual void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) = 0;
 };
 
+// One entry of a file dialog's list of filters: "All Files", "*".
+struct FileFilter {
+    std::u16string description;
+    std::u16string pattern;
+};
+
 struct FileOpenDialog {
     virtual ~FileOpenDialog() = default;
-    // Modal: the full path chosen, or empty when the user cancelled.
-    virtual std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) = 0;
+    // Modal: the full path chosen, or empty when the user cancelled. The
+    // dialog offers the filters in their order and lists by the first.
+    virtual std::u16string showOpen(const std::vector<FileFilter>& filters) = 0;
+};
+
+// The dialogs that add rows to the file list.
+struct AddFilesDialog {
+    virtual ~AddFilesDialog() = default;
+    // Modal: the full paths of the files chosen (one or several), in the
+    // dialog's order; none when the user cancelled.
+    virtual std::vector<std::u16string> chooseFiles(const std::vector<FileFilter>& filters) = 0;
+    // Modal: the full path of the folder chosen, or empty when the user
+    // cancelled.
+    virtual std::u16string chooseFolder() = 0;
 };
 
 struct ProgramEnd {

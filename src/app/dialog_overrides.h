@@ -5,17 +5,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "app/controls.h"
 
 namespace morvel {
 
 using MessageBoxFn = std::function<void(const std::u16string& text, const std::u16string& title, std::uint32_t style)>;
-using OpenFileFn =
-    std::function<std::u16string(const std::u16string& filterDescription, const std::u16string& filterPattern)>;
+using OpenFileFn = std::function<std::u16string(const std::vector<controls::FileFilter>& filters)>;
+using OpenFilesFn = std::function<std::vector<std::u16string>(const std::vector<controls::FileFilter>& filters)>;
+using ChooseFolderFn = std::function<std::u16string()>;
 using EndProgramFn = std::function<void()>;
 
 struct DialogOverrides {
     MessageBoxFn messageBox;  // gets what the message box would have shown
     OpenFileFn openFile;      // the chosen path, or "" for cancel
+    OpenFilesFn openFiles;    // the files chosen to add, none for cancel
+    ChooseFolderFn chooseFolder;  // the folder chosen to add, or "" for cancel
     EndProgramFn endProgram;  // returns to its caller, unlike the real end
 };
 

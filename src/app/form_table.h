@@ -12,7 +12,7 @@ namespace morvel::form {
 
 enum class Kind {
     Frame,         // a titled group box holding other controls
-    ListBox,       // unsorted, single selection
+    ListBox,       // unsorted; the user may select several rows
     TextBox,       // one line; the user can select and copy but not type
     PushButton,
     CheckBox,      // with the grey third state the program can set
@@ -49,6 +49,11 @@ inline constexpr std::array<std::u16string_view, 11> kCompressionEntries = {
 inline constexpr std::array<std::u16string_view, 4> kSilenceEntries = {
     u"None (display all output)", u"Warning (Silence warnings)", u"Error (Silence errors)",
     u"Output (Silence all output)"};
+
+// The file list's context menu, top to bottom.
+enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder };
+inline constexpr std::array<std::u16string_view, 4> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
+                                                                 u"Add folder\u2026"};
 
 // The option button selected when the window is created.
 inline constexpr std::u16string_view kInitialOption = u"optCompress";

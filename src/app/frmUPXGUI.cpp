@@ -48,13 +48,32 @@ void frmUPXGUI::cmdCompress_Click() {
 
 void frmUPXGUI::cmdUPXSourceBrowse_Click() {
     handle([this] {
-        const std::u16string chosen = c_.cdlUPX.showOpen(u"All UPX Executables", platform::packerFileName());
+        // The packer's own name first; all files for a packer by another
+        // name (a distribution's, a release's with its version).
+        const std::u16string chosen = c_.cdlUPX.showOpen(
+            {{u"All UPX Executables", platform::packerFileName()}, {u"All Files", platform::allFilesPattern()}});
         if (!chosen.empty()) c_.txtUPXSource.setText(chosen);
     });
 }
 
 void frmUPXGUI::lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames) {
     handle([&] { dropIntake(fileNames); });
+}
+
+void frmUPXGUI::lstFiles_RemoveSelected() {
+    handle([this] { removeSelectedRows(); });
+}
+
+void frmUPXGUI::lstFiles_Clear() {
+    handle([this] { clearRows(); });
+}
+
+void frmUPXGUI::lstFiles_AddFiles() {
+    handle([this] { addChosenFiles(); });
+}
+
+void frmUPXGUI::lstFiles_AddFolder() {
+    handle([this] { addChosenFolder(); });
 }
 
 std::u16string frmUPXGUI::ComputerName() { return platform::fromAnsi(platform::computerName()); }

@@ -38,6 +38,7 @@ public:
         controls::FileOpenDialog& cdlUPX;
         controls::MessageBox& messageBox;
         controls::ProgramEnd& programEnd;
+        controls::AddFilesDialog& cdlAddFiles;
     };
 
     explicit frmUPXGUI(Controls controls);
@@ -50,6 +51,18 @@ public:
     void cmdCompress_Click();
     void cmdUPXSourceBrowse_Click();
     void lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames);
+
+    // Editing the file list: the Delete and Backspace keys and the list's
+    // context menu. Rows are not removed during a run, which walks the rows
+    // it had at its start by their places; rows added during a run, like
+    // dropped ones, wait for the next run.
+    void lstFiles_RemoveSelected();
+    void lstFiles_Clear();
+    void lstFiles_AddFiles();   // the same intake as a drop
+    void lstFiles_AddFolder();  // walked as a dropped folder, subfolders as chkSubfolders says
+    // Whether the context menu's Remove and Clear list can be chosen now.
+    bool canRemoveSelected() const;
+    bool canClearList() const;
 
     // The window's only way to write to the log: appends text and a line
     // break at the end, in one colour, centred; leaves the caret at the end.
@@ -71,6 +84,10 @@ private:
 
     void batchRun();
     void dropIntake(const std::vector<std::u16string>& fileNames);
+    void removeSelectedRows();
+    void clearRows();
+    void addChosenFiles();
+    void addChosenFolder();
     void loadSettings();
     void loadOperation();
     // Tells the user, in a message box, when the settings cannot be saved.

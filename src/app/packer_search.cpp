@@ -1,5 +1,7 @@
 #include "app/packer_search.h"
 
+#include <algorithm>
+
 #include "platform/conventions.h"
 #include "platform/environment.h"
 #include "platform/file_facts.h"
@@ -17,7 +19,9 @@ std::vector<std::u16string> searchFolders(std::u16string_view searchPath) {
         std::u16string entry(searchPath.substr(from, to == std::u16string_view::npos ? to : to - from));
         // Windows allows a folder in quotes, for one with a separator in it.
         if (entry.size() >= 2 && entry.front() == u'"' && entry.back() == u'"') entry = entry.substr(1, entry.size() - 2);
-        if (platform::isAbsolutePath(entry)) folders.push_back(std::move(entry));
+        // A folder that PATH names twice is looked in, and named, once.
+        if (platform::isAbsolutePath(entry) && std::find(folders.begin(), folders.end(), entry) == folders.end())
+            folders.push_back(std::move(entry));
         if (to == std::u16string_view::npos) break;
         from = to + 1;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/packer_search.h"
 #include "common/decimal.h"
 #include "platform/conventions.h"
 #include "platform/portable_path.h"
@@ -86,6 +87,18 @@ void frmUPXGUI::loadSettings() {
     } else {
         c_.txtUPXSource.setText(ReadINI(u"General", u"Path", defaultPackerPath()));
     }
+    // A packer path that names no file (the first start, or a packer that
+    // has been moved) gives way to one found on PATH, which the close then
+    // saves like a browsed one. A path that is kept names nothing and the
+    // line says where the search went.
+    std::u16string searchLine;
+    std::uint32_t searchColour = clrWhite;
+    if (!modINIHandling::FileExists(c_.txtUPXSource.text())) {
+        const PackerSearch search = findPacker();
+        if (!search.found.empty()) c_.txtUPXSource.setText(search.found);
+        else searchColour = clrRed;
+        searchLine = packerSearchLine(search);
+    }
 
     loadWhole(u"Subfolders", u"0", [&](std::int16_t v) { c_.chkSubfolders.setValue(v); });
     loadWhole(u"Backups", u"0", [&](std::int16_t v) { c_.chkBackups.setValue(v); });
@@ -100,6 +113,7 @@ void frmUPXGUI::loadSettings() {
     AddLog(u"", clrWhite);
     for (const std::u16string& line : badSettings_) AddLog(line, clrRed);
     badSettings_.clear();
+    if (!searchLine.empty()) AddLog(searchLine, searchColour);
 }
 
 // "Compression" is what every copy of the program reads, and alone it tells

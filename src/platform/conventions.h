@@ -16,6 +16,10 @@ LineBreak outputLineBreak();
 // The packer's file name: "upx" on POSIX, "upx.exe" on Windows.
 std::u16string packerFileName();
 
+// The file dialog's pattern that lists every file: "*" on POSIX, "*.*" on
+// Windows.
+std::u16string allFilesPattern();
+
 // The names the packer goes by here, in the order they are looked for on
 // PATH: its own name first, then those that distributions give it.
 std::vector<std::u16string> packerSearchNames();

@@ -5,6 +5,7 @@ namespace morvel::platform {
 char16_t pathSeparator() { return u'\\'; }
 LineBreak outputLineBreak() { return LineBreak::CrLf; }
 std::u16string packerFileName() { return u"upx.exe"; }
+std::u16string allFilesPattern() { return u"*.*"; }
 std::vector<std::u16string> packerSearchNames() { return {u"upx.exe"}; }
 
 bool isAbsolutePath(std::u16string_view path) {

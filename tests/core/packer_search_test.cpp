@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ std::vector<Case> cases() {
         {"only a folder of that name", {{"a/" + kOwn, Kind::Folder}}, {"a"}, ""},
         {"empty and relative entries are left out", {{"a/" + kOwn, Kind::Program}}, {"", "rel:a", "b"}, ""},
         {"empty PATH", {{"a/" + kOwn, Kind::Program}}, {}, ""},
+        {"a folder named twice is looked in once", {{"b/" + kOwn, Kind::Program}}, {"a", "b", "a"}, "b/" + kOwn},
+        {"a folder named twice, nothing found", {}, {"a", "a"}, ""},
     };
 #ifndef _WIN32
     c.push_back({"a name without the execute bit is passed over",
@@ -103,7 +106,8 @@ TEST(PackerSearch, LooksInEveryFolderOfPathForEachName) {
                 path += f.substr(4);
             } else if (!f.empty()) {
                 path += s / f;
-                looked.push_back(fromAnsi(s / f));
+                if (std::find(looked.begin(), looked.end(), fromAnsi(s / f)) == looked.end())
+                    looked.push_back(fromAnsi(s / f));
             }
         }
         const PackerSearch search = findPackerOn(fromAnsi(path));

@@ -88,7 +88,7 @@ TEST_F(SettingsRoundTrip, UnchangedFileStaysByteForByte) {
                 EXPECT_EQ(w.cboCompression.index, 9);
                 EXPECT_EQ(w.cboSilence.index, 2);
                 EXPECT_EQ(w.txtUPXSource.value, u"/opt/upx/upx");
-                EXPECT_TRUE(w.rtbLog.all.ends_with(u"-------------------------------------------------\n\n"))
+                EXPECT_TRUE(w.rtbLog.all.find(u"Bad value") == std::u16string::npos)
                     << "a value was refused";
                 EXPECT_EQ(bytesOf(settingsFile()), text);
             }

@@ -169,7 +169,7 @@ TEST(SettingsSaveCrash, KilledCloseLeavesTheOldOrTheNewFileWhole) {
         w.frm.Form_Load();
         platform::setProgramFolderForTesting(std::nullopt);
         ASSERT_EQ(w.programEnd.ends, 0);
-        ASSERT_TRUE(w.rtbLog.all.ends_with(u"-------------------------------------------------\n\n"))
+        ASSERT_TRUE(w.rtbLog.all.find(u"Bad value") == std::u16string::npos)
             << "round " << i << ": a value was refused at the start";
 
         // The next close clears what this kill left, so there is never

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include <cstdlib>
+
+#include "app/packer_search.h"
 #include "fake_controls.h"
 #include "fuzz_scratch.h"
 #include "platform/codepage.h"
@@ -23,6 +26,9 @@ const std::string& settingsPath() {
         const std::string& folder = morvel::fuzzing::scratchFolder();
         morvel::platform::setProgramFolderForTesting(morvel::platform::fromAnsi(folder));
         morvel::platform::setComputerNameForTesting("alpha");
+        // The packer search of the start looks in no folder of the
+        // machine's.
+        ::setenv("PATH", "", 1);
         return folder + "/Settings.ini";
     }();
     return path;
@@ -57,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeWindow second;
     second.frm.Form_Load();
     checkStarted(second);
-    if (!second.rtbLog.all.ends_with(u"-------------------------------------------------\n\n"))
+    // Nothing after the welcome lines but, for a packer path that names
+    // nothing, where the packer was looked for.
+    static const std::u16string welcome = u"-------------------------------------------------\n\n";
+    static const std::u16string searched = welcome + morvel::packerSearchLine(morvel::findPackerOn(u"")) + u"\n";
+    if (!second.rtbLog.all.ends_with(welcome) && !second.rtbLog.all.ends_with(searched))
         fail("a value saved at the close did not read back");
 
     // In portable mode the packer path's first character is the program's

@@ -1,5 +1,6 @@
-// The "..." button: the file dialog with the packer filter; a chosen name
-// becomes the packer path as it is, a cancel changes nothing.
+// The "..." button: the file dialog with the packer filter first and all
+// files second; a chosen name becomes the packer path as it is, a cancel
+// changes nothing.
 #include "logic_fixture.h"
 #include "platform/conventions.h"
 
@@ -34,7 +35,8 @@ TEST_F(BrowseTest, ChosenNameBecomesThePackerPathAndCancelKeepsIt) {
         }
         ASSERT_EQ(w().cdlUPX.filters.size(), c.answers.size());
         for (const std::u16string& f : w().cdlUPX.filters)
-            EXPECT_EQ(f, u"All UPX Executables|" + platform::packerFileName());
+            EXPECT_EQ(f, u"All UPX Executables|" + platform::packerFileName() + u"|All Files|" +
+                             platform::allFilesPattern());
         EXPECT_TRUE(w().messageBox.shown.empty());
     }
 }

@@ -220,6 +220,48 @@ TYPED_TEST_P(ControlContracts, ListKeepsRowsInOrderWithOneSelected) {
     EXPECT_EQ(list.listIndex(), -1);
 }
 
+// Several rows selected at once, as Ctrl+click does; setListIndex selects
+// one alone; removed rows take their selection with them and the rows after
+// move up; a refused removal removes nothing.
+TYPED_TEST_P(ControlContracts, ListSelectsSeveralRowsAndRemovesThem) {
+    controls::ListBox& list = this->c().lstFiles;
+    list.addItems({u"r0", u"r1", u"r2", u"r3", u"r4"});
+    EXPECT_TRUE(list.selectedRows().empty());
+    list.setSelected(1, true);
+    list.setSelected(3, true);
+    list.setSelected(4, true);
+    list.setSelected(4, false);
+    EXPECT_EQ(list.selectedRows(), (std::vector<std::int32_t>{1, 3}));
+    list.setListIndex(2);
+    EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(list.listIndex(), 2);
+
+    list.setListIndex(-1);
+    list.setSelected(1, true);
+    list.setSelected(3, true);
+    for (const std::vector<std::int32_t>& refused :
+         {std::vector<std::int32_t>{5}, {-1}, {0, 5}, {2, 1}, {1, 1}}) {
+        EXPECT_TRUE(refusesWith([&] { list.removeItems(refused); }, u"lstFiles"));
+    }
+    for (std::int32_t row : {-1, 5}) EXPECT_TRUE(refusesWith([&] { list.setSelected(row, true); }, u"lstFiles"));
+    ASSERT_EQ(list.listCount(), 5) << "a refused removal removes nothing";
+    EXPECT_EQ(list.selectedRows(), (std::vector<std::int32_t>{1, 3}));
+
+    list.removeItems({0, 1});
+    ASSERT_EQ(list.listCount(), 3);
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(list.list(i), (std::u16string{u'r', char16_t(u'2' + i)}));
+    EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{1}) << "r3 stays selected, one row up";
+    list.removeItems({});
+    EXPECT_EQ(list.listCount(), 3);
+
+    list.clear();
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_TRUE(list.selectedRows().empty());
+    EXPECT_EQ(list.listIndex(), -1);
+    list.addItems({u"again"});
+    EXPECT_EQ(list.list(0), u"again");
+}
+
 TYPED_TEST_P(ControlContracts, TextBoxKeepsItsText) {
     controls::TextBox& box = this->c().txtUPXSource;
     EXPECT_EQ(box.text(), u"") << "as created";
@@ -334,7 +376,8 @@ TYPED_TEST_P(ControlContracts, LongLogKeepsGrowing) {
 
 REGISTER_TYPED_TEST_SUITE_P(ControlContracts, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
-                            ListKeepsRowsInOrderWithOneSelected, TextBoxKeepsItsText,
+                            ListKeepsRowsInOrderWithOneSelected, ListSelectsSeveralRowsAndRemovesThem,
+                            TextBoxKeepsItsText,
                             LineBreakCountsAsOnePositionInTheLog, SelectionStaysInsideTheText,
                             SelectionTakesColourAndAlignment, LongLogKeepsGrowing);
 

@@ -80,17 +80,53 @@ struct FakeComboBox final : controls::ComboBox {
 
 struct FakeListBox final : controls::ListBox {
     std::vector<std::u16string> rows;
-    std::int32_t index = -1;
+    std::vector<bool> selected;  // per row
+    std::int32_t current = -1;
     std::int32_t listCount() const override { return static_cast<std::int32_t>(rows.size()); }
     std::u16string list(std::int32_t row) const override {
         return row >= 0 && row < listCount() ? rows[static_cast<std::size_t>(row)] : u"";
     }
-    std::int32_t listIndex() const override { return index; }
+    std::int32_t listIndex() const override {
+        return current >= 0 && selected[static_cast<std::size_t>(current)] ? current : -1;
+    }
     void setListIndex(std::int32_t row) override {
         if (row < -1 || row >= listCount()) refuse(u"lstFiles");
-        index = row;
+        std::fill(selected.begin(), selected.end(), false);
+        current = row;
+        if (row >= 0) selected[static_cast<std::size_t>(row)] = true;
     }
-    void addItems(const std::vector<std::u16string>& r) override { rows.insert(rows.end(), r.begin(), r.end()); }
+    void addItems(const std::vector<std::u16string>& r) override {
+        rows.insert(rows.end(), r.begin(), r.end());
+        selected.resize(rows.size(), false);
+    }
+    std::vector<std::int32_t> selectedRows() const override {
+        std::vector<std::int32_t> out;
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            if (selected[i]) out.push_back(static_cast<std::int32_t>(i));
+        }
+        return out;
+    }
+    void setSelected(std::int32_t row, bool s) override {
+        if (row < 0 || row >= listCount()) refuse(u"lstFiles");
+        selected[static_cast<std::size_t>(row)] = s;
+        current = row;
+    }
+    void removeItems(const std::vector<std::int32_t>& remove) override {
+        for (std::size_t i = 0; i < remove.size(); ++i) {
+            if (remove[i] < 0 || remove[i] >= listCount() || (i > 0 && remove[i] <= remove[i - 1])) refuse(u"lstFiles");
+        }
+        for (auto it = remove.rbegin(); it != remove.rend(); ++it) {
+            rows.erase(rows.begin() + *it);
+            selected.erase(selected.begin() + *it);
+            if (current == *it) current = -1;
+            else if (current > *it) --current;
+        }
+    }
+    void clear() override {
+        rows.clear();
+        selected.clear();
+        current = -1;
+    }
 };
 
 // Text with a colour per character and an alignment per paragraph. Any
@@ -161,12 +197,35 @@ struct FakeMessageBox final : controls::MessageBox {
     }
 };
 
+// Filters as "description|pattern|description|pattern".
+inline std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
+    std::u16string text;
+    for (const controls::FileFilter& f : filters)
+        text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
+    return text;
+}
+
 struct FakeFileOpenDialog final : controls::FileOpenDialog {
     std::u16string answer;
-    std::vector<std::u16string> filters;  // "description|pattern" per dialog shown
-    std::u16string showOpen(const std::u16string& description, const std::u16string& pattern) override {
-        filters.push_back(description + u"|" + pattern);
+    std::vector<std::u16string> filters;  // filterText() per dialog shown
+    std::u16string showOpen(const std::vector<controls::FileFilter>& f) override {
+        filters.push_back(filterText(f));
         return answer;
+    }
+};
+
+struct FakeAddFilesDialog final : controls::AddFilesDialog {
+    std::vector<std::u16string> files;  // the answer of chooseFiles
+    std::u16string folder;              // the answer of chooseFolder
+    std::vector<std::u16string> filters;
+    int foldersAsked = 0;
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& f) override {
+        filters.push_back(filterText(f));
+        return files;
+    }
+    std::u16string chooseFolder() override {
+        ++foldersAsked;
+        return folder;
     }
 };
 
@@ -198,9 +257,10 @@ struct FakeWindow {
     FakeFileOpenDialog cdlUPX;
     FakeMessageBox messageBox;
     FakeProgramEnd programEnd;
+    FakeAddFilesDialog cdlAddFiles;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
                                       optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cdlUPX,
-                                      messageBox, programEnd}};
+                                      messageBox, programEnd, cdlAddFiles}};
 
     FakeWindow() {
         for (FakeOptionButton* o : options) o->group = &options;

@@ -1,5 +1,6 @@
 // AddLog, the window's only way into the log: pieces with line breaks, one
 // colour each, centred, spaces trimmed, the caret left at the end.
+#include "app/packer_search.h"
 #include "logic_fixture.h"
 
 namespace morvel::testing {
@@ -69,7 +70,9 @@ TEST_F(LogViewTest, WelcomeLinesAfterLoad) {
     start();
     const std::vector<LogLine> expected = {{u"Welcome to Morvel - a UPX GUI by Brenlow", clrWhite, true},
                                            {u"-------------------------------------------------", clrWhite, true},
-                                           {u"", clrWhite, true}};
+                                           {u"", clrWhite, true},
+                                           // the test's PATH holds no packer
+                                           {packerSearchLine(findPacker()), clrRed, true}};
     EXPECT_EQ(log(), expected);
 }
 

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -125,12 +126,25 @@ inline void clearKnobs() {
         setKnob(k, nullptr);
 }
 
+// What separates the folders of PATH.
+#ifdef _WIN32
+inline constexpr char kPathListSeparator = ';';
+#else
+inline constexpr char kPathListSeparator = ':';
+#endif
+
 class LogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setProgramFolderForTesting(u16(folder.root()));
         platform::setComputerNameForTesting("ALPHA");
         clearKnobs();
+        // The Load event looks for the packer on PATH: the test's own, an
+        // empty folder unless the test names others, so that no test
+        // depends on what the machine has installed.
+        if (const char* path = std::getenv("PATH")) savedPath_ = path;
+        folder.folder("empty-path");
+        setSearchPath({folder / "empty-path"});
         window = std::make_unique<FakeWindow>();
     }
     void TearDown() override {
@@ -144,6 +158,14 @@ protected:
         platform::setProgramFolderForTesting(std::nullopt);
         platform::setComputerNameForTesting(std::nullopt);
         clearKnobs();
+        setKnob("PATH", savedPath_ ? savedPath_->c_str() : nullptr);
+    }
+
+    // PATH for the packer search: these folders, in order.
+    void setSearchPath(const std::vector<std::string>& folders) {
+        std::string path;
+        for (const std::string& f : folders) path += (path.empty() ? "" : std::string(1, kPathListSeparator)) + f;
+        setKnob("PATH", path.c_str());
     }
 
     // A fresh window as created, before its Load event.
@@ -197,6 +219,9 @@ protected:
 
     ScratchFolder folder;
     std::unique_ptr<FakeWindow> window;
+
+private:
+    std::optional<std::string> savedPath_;
 };
 
 }  // namespace morvel::testing

@@ -1,6 +1,7 @@
 // The options and the packer path restored at start and saved at close.
 #include <filesystem>
 
+#include "app/packer_search.h"
 #include "logic_fixture.h"
 #include "platform/conventions.h"
 #include "settings/modINIHandling.h"
@@ -29,8 +30,10 @@ TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndSavesThem) {
     EXPECT_TRUE(w().optCompress.value());
     EXPECT_EQ(w().cboCompression.text(), u"1");
     EXPECT_EQ(w().cboSilence.text(), u"None (display all output)");
+    // The default path names nothing, and the test's PATH holds no packer.
     EXPECT_EQ(texts(log()), (std::vector<std::u16string>{u"Welcome to Morvel - a UPX GUI by Brenlow",
-                                                         u"-------------------------------------------------", u""}));
+                                                         u"-------------------------------------------------", u"",
+                                                         packerSearchLine(findPacker())}));
     EXPECT_FALSE(fs::exists(settingsFile()));
 
     close();
@@ -112,7 +115,7 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
         EXPECT_EQ(w().programEnd.ends, 0);
         EXPECT_TRUE(w().messageBox.shown.empty());
         const std::vector<LogLine> lines = log();
-        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(lines.size(), 5u) << "the welcome lines, the bad value, where the packer was looked for";
         EXPECT_EQ(lines[3].text, u"Bad value in " + u16(settingsFile()) + u", section [General], key " + key + u": \"" +
                                      value + u"\" - the option keeps its default");
         EXPECT_EQ(lines[3].colour, clrRed);

@@ -272,8 +272,8 @@ void ControlsTest::realFileDialog_data() {
     QTest::newRow("cancelled") << false;
 }
 
-// The real file dialog lists only files of the packer's name, and gives the
-// chosen full path or, cancelled, nothing.
+// The real file dialog offers the packer's name first and all files second,
+// and gives the chosen full path or, cancelled, nothing.
 void ControlsTest::realFileDialog() {
     QFETCH(bool, choose);
     QTemporaryDir dir;
@@ -283,8 +283,10 @@ void ControlsTest::realFileDialog() {
     QWidget owner;
     morvel::qt::QtFileOpenDialog dialog(owner, {});
     QStringList filters;
+    QString shown;
     morvel::testing::ModalDriver<QFileDialog> driver(QStringLiteral("the file dialog"), [&](QFileDialog* d) {
         filters = d->nameFilters();
+        shown = d->selectedNameFilter();
         if (choose) {
             // Typed, as the user would: selectFile() leaves alone a name
             // field that has the focus, which it has once the dialog is up.
@@ -297,9 +299,10 @@ void ControlsTest::realFileDialog() {
             d->reject();
         }
     });
-    const std::u16string got = dialog.showOpen(u"All UPX Executables", u"upx");
+    const std::u16string got = dialog.showOpen({{u"All UPX Executables", u"upx"}, {u"All Files", u"*"}});
     QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
-    QCOMPARE(filters, QStringList{"All UPX Executables (upx)"});
+    QCOMPARE(filters, (QStringList{"All UPX Executables (upx)", "All Files (*)"}));
+    QCOMPARE(shown, QStringLiteral("All UPX Executables (upx)"));
     QCOMPARE(QString::fromStdU16String(got), choose ? packer.fileName() : QString());
 }
 

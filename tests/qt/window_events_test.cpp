@@ -78,7 +78,8 @@ void WindowEventsTest::browse_data() {
         << "" << QStringList{QString::fromUtf8("/home/é x/upx ")} << QStringList{QString::fromUtf8("/home/é x/upx ")};
 }
 
-// The "..." button opens the file dialog with the packer filter; a chosen
+// The "..." button opens the file dialog with the packer filter and all
+// files; a chosen
 // name becomes the packer path as it is, a cancel changes nothing.
 void WindowEventsTest::browse() {
     QFETCH(QString, before);
@@ -93,7 +94,8 @@ void WindowEventsTest::browse() {
         QCOMPARE(path->text(), after[i]);
     }
     QCOMPARE(int(doubles_.openFilters.size()), answers.size());
-    for (const auto& filter : doubles_.openFilters) QCOMPARE(filter, std::u16string(u"All UPX Executables|upx"));
+    for (const auto& filter : doubles_.openFilters)
+        QCOMPARE(filter, std::u16string(u"All UPX Executables|upx|All Files|*"));
     QVERIFY(doubles_.messages.empty());
 }
 

@@ -10,6 +10,14 @@
 
 namespace morvel::testing {
 
+// Filters as "description|pattern|description|pattern".
+inline std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
+    std::u16string text;
+    for (const controls::FileFilter& f : filters)
+        text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
+    return text;
+}
+
 struct ShownMessage {
     std::u16string text;
     std::u16string title;
@@ -18,8 +26,10 @@ struct ShownMessage {
 
 struct WindowDoubles {
     std::vector<ShownMessage> messages;
-    std::vector<std::u16string> openFilters;  // "description|pattern" per dialog shown
-    std::u16string openAnswer;                // what the file dialog returns
+    std::vector<std::u16string> openFilters;  // filterText() per file dialog shown
+    std::u16string openAnswer;                // what the packer's file dialog returns
+    std::vector<std::u16string> addAnswer;    // what the dialog of Add files returns
+    std::u16string folderAnswer;              // what the dialog of Add folder returns
     int programEnds = 0;
 };
 
@@ -28,10 +38,15 @@ inline std::unique_ptr<qt::MainWindow> makeWindow(WindowDoubles& doubles) {
     overrides.messageBox = [&doubles](const std::u16string& text, const std::u16string& title, std::uint32_t style) {
         doubles.messages.push_back({text, title, style});
     };
-    overrides.openFile = [&doubles](const std::u16string& description, const std::u16string& pattern) {
-        doubles.openFilters.push_back(description + u"|" + pattern);
+    overrides.openFile = [&doubles](const std::vector<controls::FileFilter>& filters) {
+        doubles.openFilters.push_back(filterText(filters));
         return doubles.openAnswer;
     };
+    overrides.openFiles = [&doubles](const std::vector<controls::FileFilter>& filters) {
+        doubles.openFilters.push_back(filterText(filters));
+        return doubles.addAnswer;
+    };
+    overrides.chooseFolder = [&doubles] { return doubles.folderAnswer; };
     overrides.endProgram = [&doubles] { ++doubles.programEnds; };
     return std::make_unique<qt::MainWindow>(std::move(overrides));
 }

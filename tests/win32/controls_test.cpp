@@ -71,7 +71,7 @@ TEST_F(ControlsTest, BrowseButtonOpensTheDialog) {
     click(w.widgets().cmdUPXSourceBrowse);
     EXPECT_EQ(w.controls().txtUPXSource.text(), u"D:\\new\\upx.exe");
     ASSERT_EQ(doubles.openFilters.size(), 2u);
-    EXPECT_EQ(doubles.openFilters[0], u"All UPX Executables|upx.exe");
+    EXPECT_EQ(doubles.openFilters[0], u"All UPX Executables|upx.exe|All Files|*.*");
 }
 
 TEST_F(ControlsTest, MissingPackerShowsTheStopBox) {

@@ -63,8 +63,8 @@ TEST(RealDialogs, MessageBoxShowsItsTextTitleIconAndOneButton) {
     EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_HAND));
 }
 
-// The filter's description is offered; a chosen name comes back as the
-// full path, a cancel as nothing.
+// Both filters are offered, the packer's shown first; a chosen name comes
+// back as the full path, a cancel as nothing.
 TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
     ScratchFolder folder;
     folder.file("upx.exe", "MZ");
@@ -72,10 +72,20 @@ TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
     for (const bool choose : {true, false}) {
         SCOPED_TRACE(choose ? "chosen" : "cancelled");
         win32::Win32FileOpenDialog dialog({});
-        std::wstring filter;
+        std::vector<std::wstring> filters;
+        std::wstring shownFirst;
         ModalDriver driver("the file dialog", [&](HWND d) {
-            wchar_t first[256] = {};
-            if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first)) != CB_ERR) filter = first;
+            filters.clear();
+            const LRESULT count = SendDlgItemMessageW(d, cmb1, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                wchar_t text[256] = {};
+                if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text)) != CB_ERR)
+                    filters.push_back(text);
+            }
+            wchar_t current[256] = {};
+            const LRESULT at = SendDlgItemMessageW(d, cmb1, CB_GETCURSEL, 0, 0);
+            if (at != CB_ERR) SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(current));
+            shownFirst = current;
             if (!choose) {
                 PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
                 return;
@@ -85,9 +95,10 @@ TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
             SetDlgItemTextW(d, GetDlgItem(d, cmb13) ? cmb13 : edt1, typed.c_str());
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
-        const std::u16string got = dialog.showOpen(u"All UPX Executables", u"upx.exe");
+        const std::u16string got = dialog.showOpen({{u"All UPX Executables", u"upx.exe"}, {u"All Files", u"*.*"}});
         ASSERT_EQ(driver.failure(), "");
-        EXPECT_EQ(filter, L"All UPX Executables");
+        EXPECT_EQ(filters, (std::vector<std::wstring>{L"All UPX Executables", L"All Files"}));
+        EXPECT_EQ(shownFirst, L"All UPX Executables");
         EXPECT_EQ(got, choose ? u16(path) : std::u16string());
     }
 }

@@ -193,7 +193,7 @@ TEST_F(LayoutTest, ControlKindsAndInitialState) {
         {"optTest", c.optTest, BS_TYPEMASK | WS_GROUP, BS_AUTORADIOBUTTON},
         {"cboCompression", c.cboCompression, CBS_DROPDOWNLIST, CBS_DROPDOWN},
         {"cboSilence", c.cboSilence, CBS_DROPDOWNLIST, CBS_DROPDOWN},
-        {"lstFiles", c.lstFiles, LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_NOTIFY, LBS_NOTIFY},
+        {"lstFiles", c.lstFiles, LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_NOTIFY, LBS_EXTENDEDSEL | LBS_NOTIFY},
         {"txtUPXSource", c.txtUPXSource, ES_READONLY | ES_MULTILINE, ES_READONLY},
         {"Label1", c.Label1, SS_NOPREFIX, SS_NOPREFIX},
         {"Label2", c.Label2, SS_NOPREFIX, SS_NOPREFIX},

@@ -1,5 +1,7 @@
 #include "app/qt/basic_controls.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -142,7 +144,7 @@ std::int32_t QtComboBox::listCount() const { return combo_.count(); }
 std::u16string QtComboBox::text() const { return fromQ(combo_.currentText()); }
 
 QtListBox::QtListBox(QListWidget& list) : list_(list) {
-    list_.setSelectionMode(QAbstractItemView::SingleSelection);
+    list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_.setSortingEnabled(false);
 }
 
@@ -169,6 +171,7 @@ void QtListBox::setListIndex(std::int32_t row) {
         return;
     }
     list_.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    list_.scrollToItem(list_.item(row));
 }
 
 void QtListBox::addItems(const std::vector<std::u16string>& rows) {
@@ -178,5 +181,34 @@ void QtListBox::addItems(const std::vector<std::u16string>& rows) {
     for (const auto& row : rows) texts.append(toQ(row));
     list_.addItems(texts);
 }
+
+std::vector<std::int32_t> QtListBox::selectedRows() const {
+    std::vector<std::int32_t> rows;
+    for (const QModelIndex& index : list_.selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void QtListBox::setSelected(std::int32_t row, bool selected) {
+    if (row < 0 || row >= list_.count()) throwInvalidValue(&list_);
+    list_.setCurrentRow(row, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= list_.count() || (i > 0 && rows[i] <= rows[i - 1])) throwInvalidValue(&list_);
+    }
+    // Runs of neighbouring rows go in one step each, last run first, so
+    // that the places of the runs before stay as given.
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+        list_.model()->removeRows(rows[begin], static_cast<int>(end - begin));
+        end = begin;
+    }
+}
+
+void QtListBox::clear() { list_.clear(); }
 
 }  // namespace morvel::qt

@@ -59,6 +59,7 @@ private:
     QComboBox& combo_;
 };
 
+// Extended selection: Ctrl+click and Shift+click select several rows.
 class QtListBox final : public controls::ListBox {
 public:
     explicit QtListBox(QListWidget& list);
@@ -67,6 +68,10 @@ public:
     std::int32_t listIndex() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
+    std::vector<std::int32_t> selectedRows() const override;
+    void setSelected(std::int32_t row, bool selected) override;
+    void removeItems(const std::vector<std::int32_t>& rows) override;
+    void clear() override;
 
 private:
     QListWidget& list_;

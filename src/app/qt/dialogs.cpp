@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 #include <utility>
 
 #include "app/qt/qt_text.h"
@@ -18,6 +19,14 @@ QMessageBox::Icon iconOf(std::uint32_t style) {
         case 0x40: return QMessageBox::Information;
         default: return QMessageBox::NoIcon;
     }
+}
+
+// Qt's form of a filter list: "description (pattern)", separated by ";;".
+QString filterText(const std::vector<controls::FileFilter>& filters) {
+    QStringList parts;
+    for (const controls::FileFilter& f : filters)
+        parts.append(toQ(f.description) + QStringLiteral(" (") + toQ(f.pattern) + QLatin1Char(')'));
+    return parts.join(QStringLiteral(";;"));
 }
 
 }  // namespace
@@ -37,11 +46,26 @@ void QtMessageBox::show(const std::u16string& text, const std::u16string& title,
 QtFileOpenDialog::QtFileOpenDialog(QWidget& owner, OpenFileFn override)
     : owner_(owner), override_(std::move(override)) {}
 
-std::u16string QtFileOpenDialog::showOpen(const std::u16string& filterDescription,
-                                          const std::u16string& filterPattern) {
-    if (override_) return override_(filterDescription, filterPattern);
-    const QString filter = toQ(filterDescription) + QStringLiteral(" (") + toQ(filterPattern) + QLatin1Char(')');
-    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), QString(), filter));
+std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters) {
+    if (override_) return override_(filters);
+    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), QString(), filterText(filters)));
+}
+
+QtAddFilesDialog::QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder)
+    : owner_(owner), openFiles_(std::move(openFiles)), chooseFolder_(std::move(chooseFolder)) {}
+
+std::vector<std::u16string> QtAddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters) {
+    if (openFiles_) return openFiles_(filters);
+    std::vector<std::u16string> files;
+    for (const QString& file :
+         QFileDialog::getOpenFileNames(&owner_, QStringLiteral("Add files"), QString(), filterText(filters)))
+        files.push_back(fromQ(file));
+    return files;
+}
+
+std::u16string QtAddFilesDialog::chooseFolder() {
+    if (chooseFolder_) return chooseFolder_();
+    return fromQ(QFileDialog::getExistingDirectory(&owner_, QStringLiteral("Add folder")));
 }
 
 QtProgramEnd::QtProgramEnd(EndProgramFn override) : override_(std::move(override)) {}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/dialog_overrides.h"
 #include "app/controls.h"
@@ -14,7 +15,9 @@ namespace morvel::qt {
 using morvel::DialogOverrides;
 using morvel::EndProgramFn;
 using morvel::MessageBoxFn;
+using morvel::ChooseFolderFn;
 using morvel::OpenFileFn;
+using morvel::OpenFilesFn;
 
 // Style: the icon bits of a Windows message box style (0x10 critical, 0x20
 // question, 0x30 warning, 0x40 information); always one OK button, the only
@@ -29,15 +32,27 @@ private:
     MessageBoxFn override_;
 };
 
-// The filter lists files by exact name: "description (pattern)".
+// Each filter shows as "description (pattern)".
 class QtFileOpenDialog final : public controls::FileOpenDialog {
 public:
     QtFileOpenDialog(QWidget& owner, OpenFileFn override);
-    std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) override;
+    std::u16string showOpen(const std::vector<controls::FileFilter>& filters) override;
 
 private:
     QWidget& owner_;
     OpenFileFn override_;
+};
+
+class QtAddFilesDialog final : public controls::AddFilesDialog {
+public:
+    QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder);
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters) override;
+    std::u16string chooseFolder() override;
+
+private:
+    QWidget& owner_;
+    OpenFilesFn openFiles_;
+    ChooseFolderFn chooseFolder_;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor, no

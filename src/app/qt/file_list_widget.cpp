@@ -4,8 +4,12 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
+#include "app/form_table.h"
+#include "app/qt/qt_text.h"
 #include "app/qt/uri_list.h"
 
 namespace morvel::qt {
@@ -58,6 +62,37 @@ void FileListWidget::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (onDrop_) onDrop_(names);
+}
+
+void FileListWidget::keyPressEvent(QKeyEvent* event) {
+    const bool removes = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (removes && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (edit_.remove) edit_.remove();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("lstFilesMenu"));
+    auto add = [&](form::ListMenuEntry entry, const std::function<void()>& run, const std::function<bool()>& can) {
+        QAction* action = menu.addAction(toQ(std::u16string(form::kListMenu[entry])));
+        action->setEnabled(static_cast<bool>(run) && (!can || can()));
+        return std::make_pair(action, run);
+    };
+    const auto entries = {add(form::kListRemove, edit_.remove, edit_.canRemove),
+                          add(form::kListClear, edit_.clear, edit_.canClear),
+                          add(form::kListAddFiles, edit_.addFiles, {}),
+                          add(form::kListAddFolder, edit_.addFolder, {})};
+    // The chosen entry runs after the menu has closed, so that a dialog it
+    // opens is not a child of the menu's loop.
+    QAction* chosen = menu.exec(event->globalPos());
+    for (const auto& [action, run] : entries) {
+        if (action == chosen && run) run();
+    }
 }
 
 }  // namespace morvel::qt

@@ -1,6 +1,7 @@
 #pragma once
 // The file list: a plain list that hands file names dropped on it to the
-// program instead of handling the drop itself.
+// program instead of handling the drop itself, and hands on its editing:
+// Delete and Backspace, and a context menu.
 #include <QListWidget>
 #include <functional>
 #include <string>
@@ -12,17 +13,28 @@ class FileListWidget final : public QListWidget {
 public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
+    // What the keys and the context menu (form::kListMenu) do; the menu
+    // asks whether Remove and Clear list can be chosen each time it opens.
+    struct EditHandlers {
+        std::function<void()> remove, clear, addFiles, addFolder;
+        std::function<bool()> canRemove, canClear;
+    };
+
     explicit FileListWidget(QWidget* parent = nullptr);
     void setDropHandler(DropHandler handler) { onDrop_ = std::move(handler); }
+    void setEditHandlers(EditHandlers handlers) { edit_ = std::move(handlers); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     DropHandler onDrop_;
+    EditHandlers edit_;
 };
 
 }  // namespace morvel::qt

@@ -21,9 +21,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
       cdlUPX_(*this, std::move(overrides.openFile)),
       messageBox_(*this, std::move(overrides.messageBox)),
       programEnd_(std::move(overrides.endProgram)),
+      cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
       controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
                 optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
-                cboSilence_,    rtbLog_,         cdlUPX_,        messageBox_,  programEnd_},
+                cboSilence_,    rtbLog_,         cdlUPX_,        messageBox_,  programEnd_,
+                cdlAddFiles_},
       frm_(controls_) {
     // The handlers run whole, also when they pump events inside a run: a
     // click during a run is served nested, as the logic expects.
@@ -31,6 +33,14 @@ MainWindow::MainWindow(DialogOverrides overrides)
     connect(w_.cmdUPXSourceBrowse, &QPushButton::clicked, this, [this] { frm_.cmdUPXSourceBrowse_Click(); });
     w_.lstFiles->setDropHandler(
         [this](const std::vector<std::u16string>& names) { frm_.lstFiles_OLEDragDrop(names); });
+    w_.lstFiles->setEditHandlers({
+        .remove = [this] { frm_.lstFiles_RemoveSelected(); },
+        .clear = [this] { frm_.lstFiles_Clear(); },
+        .addFiles = [this] { frm_.lstFiles_AddFiles(); },
+        .addFolder = [this] { frm_.lstFiles_AddFolder(); },
+        .canRemove = [this] { return frm_.canRemoveSelected(); },
+        .canClear = [this] { return frm_.canClearList(); },
+    });
 }
 
 MainWindow::~MainWindow() = default;

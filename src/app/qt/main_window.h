@@ -46,6 +46,7 @@ private:
     QtFileOpenDialog cdlUPX_;
     QtMessageBox messageBox_;
     QtProgramEnd programEnd_;
+    QtAddFilesDialog cdlAddFiles_;
     frmUPXGUI::Controls controls_;
     frmUPXGUI frm_;
     bool loaded_ = false;

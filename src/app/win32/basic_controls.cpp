@@ -1,5 +1,6 @@
 #include "app/win32/basic_controls.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace morvel::win32 {
@@ -107,14 +108,53 @@ std::u16string Win32ListBox::list(std::int32_t row) const {
 }
 
 std::int32_t Win32ListBox::listIndex() const {
-    const LRESULT row = SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    return static_cast<std::int32_t>(row == LB_ERR ? -1 : row);
+    const LRESULT row = SendMessageW(list_, LB_GETCARETINDEX, 0, 0);
+    if (row == LB_ERR || row < 0 || SendMessageW(list_, LB_GETSEL, static_cast<WPARAM>(row), 0) <= 0) return -1;
+    return static_cast<std::int32_t>(row);
 }
 
 void Win32ListBox::setListIndex(std::int32_t row) {
     if (row < -1 || row >= listCount()) throwInvalidValue(name_);
-    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    // A list of several selected rows takes no LB_SETCURSEL.
+    SendMessageW(list_, LB_SETSEL, FALSE, -1);
+    if (row < 0) return;
+    SendMessageW(list_, LB_SETSEL, TRUE, row);
+    SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
 }
+
+std::vector<std::int32_t> Win32ListBox::selectedRows() const {
+    const LRESULT count = SendMessageW(list_, LB_GETSELCOUNT, 0, 0);
+    if (count == LB_ERR || count <= 0) return {};
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    const LRESULT got =
+        SendMessageW(list_, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(rows.data()));
+    rows.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+    std::sort(rows.begin(), rows.end());
+    return {rows.begin(), rows.end()};
+}
+
+void Win32ListBox::setSelected(std::int32_t row, bool selected) {
+    if (row < 0 || row >= listCount()) throwInvalidValue(name_);
+    SendMessageW(list_, LB_SETSEL, selected ? TRUE : FALSE, row);
+    SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
+}
+
+void Win32ListBox::removeItems(const std::vector<std::int32_t>& rows) {
+    const std::int32_t count = listCount();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= count || (i > 0 && rows[i] <= rows[i - 1])) throwInvalidValue(name_);
+    }
+    if (rows.empty()) return;
+    // Last first, so that the places of the rows before stay as given; one
+    // repaint for all.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
+void Win32ListBox::clear() { SendMessageW(list_, LB_RESETCONTENT, 0, 0); }
 
 void Win32ListBox::addItems(const std::vector<std::u16string>& rows) {
     if (rows.empty()) return;

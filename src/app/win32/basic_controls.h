@@ -70,7 +70,8 @@ private:
     bool editing_ = false;
 };
 
-// An unsorted single-selection LISTBOX.
+// An unsorted LBS_EXTENDEDSEL LISTBOX: Ctrl+click and Shift+click select
+// several rows. Its current row is the one with the caret.
 class Win32ListBox final : public controls::ListBox {
 public:
     Win32ListBox(HWND list, std::u16string name);
@@ -79,6 +80,10 @@ public:
     std::int32_t listIndex() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
+    std::vector<std::int32_t> selectedRows() const override;
+    void setSelected(std::int32_t row, bool selected) override;
+    void removeItems(const std::vector<std::int32_t>& rows) override;
+    void clear() override;
 
 private:
     HWND list_;

@@ -1,6 +1,7 @@
 #include "app/win32/dialogs.h"
 
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <utility>
 #include <vector>
@@ -21,17 +22,31 @@ void Win32MessageBox::show(const std::u16string& text, const std::u16string& tit
 
 Win32FileOpenDialog::Win32FileOpenDialog(OpenFileFn override) : override_(std::move(override)) {}
 
-std::u16string Win32FileOpenDialog::showOpen(const std::u16string& filterDescription,
-                                             const std::u16string& filterPattern) {
-    if (override_) return override_(filterDescription, filterPattern);
-    // Pairs of NUL-ended texts, the list ended by one more NUL.
-    std::u16string filter = filterDescription;
-    filter += u'\0';
-    filter += filterPattern;
-    filter += u'\0';
-    filter += u'\0';
-    // Room for a long path; the dialog reports a longer one as a failure.
-    std::vector<wchar_t> file(32768, L'\0');
+namespace {
+
+// Pairs of NUL-ended texts, the list ended by one more NUL.
+std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
+    std::u16string text;
+    for (const controls::FileFilter& f : filters) {
+        text += f.description;
+        text += u'\0';
+        text += f.pattern;
+        text += u'\0';
+    }
+    text += u'\0';
+    return text;
+}
+
+// Room for a long path, or for many names at once; the dialog reports a
+// longer answer as a failure.
+constexpr std::size_t kAnswerRoom = 1 << 16;
+
+}  // namespace
+
+std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters) {
+    if (override_) return override_(filters);
+    const std::u16string filter = filterText(filters);
+    std::vector<wchar_t> file(kAnswerRoom, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner_;
@@ -42,6 +57,50 @@ std::u16string Win32FileOpenDialog::showOpen(const std::u16string& filterDescrip
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&ofn)) return {};  // cancelled, or nothing usable chosen
     return fromWide(file.data(), wcslen(file.data()));
+}
+
+Win32AddFilesDialog::Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn chooseFolder)
+    : openFiles_(std::move(openFiles)), chooseFolder_(std::move(chooseFolder)) {}
+
+std::vector<std::u16string> Win32AddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters) {
+    if (openFiles_) return openFiles_(filters);
+    const std::u16string filter = filterText(filters);
+    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner_;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = answer.data();
+    ofn.nMaxFile = static_cast<DWORD>(answer.size());
+    ofn.lpstrTitle = L"Add files";
+    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+                OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&ofn)) return {};
+    // One file: its full path. Several: the folder, then each name, every
+    // text NUL-ended and one more NUL at the end.
+    std::vector<std::u16string> texts;
+    for (const wchar_t* at = answer.data(); *at; at += wcslen(at) + 1) texts.push_back(fromWide(at, wcslen(at)));
+    if (texts.size() <= 1) return texts;
+    std::u16string folder = texts.front();
+    if (!folder.ends_with(u'\\')) folder += u'\\';
+    std::vector<std::u16string> files;
+    for (std::size_t i = 1; i < texts.size(); ++i) files.push_back(folder + texts[i]);
+    return files;
+}
+
+std::u16string Win32AddFilesDialog::chooseFolder() {
+    if (chooseFolder_) return chooseFolder_();
+    BROWSEINFOW info{};
+    info.hwndOwner = owner_;
+    info.lpszTitle = L"Add folder";
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    if (!chosen) return {};
+    wchar_t path[MAX_PATH] = {};
+    const bool named = SHGetPathFromIDListW(chosen, path);
+    CoTaskMemFree(chosen);
+    return named ? fromWide(path, wcslen(path)) : std::u16string();
 }
 
 Win32ProgramEnd::Win32ProgramEnd(EndProgramFn override) : override_(std::move(override)) {}

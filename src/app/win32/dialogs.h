@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/win32/win32_api.h"
 #include "app/dialog_overrides.h"
@@ -14,7 +15,9 @@ namespace morvel::win32 {
 using morvel::DialogOverrides;
 using morvel::EndProgramFn;
 using morvel::MessageBoxFn;
+using morvel::ChooseFolderFn;
 using morvel::OpenFileFn;
+using morvel::OpenFilesFn;
 
 // MessageBoxW with the style as given, owned by the window.
 class Win32MessageBox final : public controls::MessageBox {
@@ -28,16 +31,31 @@ private:
     MessageBoxFn override_;
 };
 
-// GetOpenFileNameW with one filter entry; cancel gives "".
+// GetOpenFileNameW with the filters in their order; cancel gives "".
 class Win32FileOpenDialog final : public controls::FileOpenDialog {
 public:
     explicit Win32FileOpenDialog(OpenFileFn override);
     void setOwner(HWND owner) { owner_ = owner; }
-    std::u16string showOpen(const std::u16string& filterDescription, const std::u16string& filterPattern) override;
+    std::u16string showOpen(const std::vector<controls::FileFilter>& filters) override;
 
 private:
     HWND owner_ = nullptr;
     OpenFileFn override_;
+};
+
+// GetOpenFileNameW that takes several files, and the shell's folder
+// browser; cancel gives nothing.
+class Win32AddFilesDialog final : public controls::AddFilesDialog {
+public:
+    Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn chooseFolder);
+    void setOwner(HWND owner) { owner_ = owner; }
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters) override;
+    std::u16string chooseFolder() override;
+
+private:
+    HWND owner_ = nullptr;
+    OpenFilesFn openFiles_;
+    ChooseFolderFn chooseFolder_;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor,

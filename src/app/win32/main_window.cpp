@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "app/win32/window_icon.h"
 
@@ -38,7 +39,8 @@ ATOM registerClass() {
 MainWindow::MainWindow(DialogOverrides overrides)
     : cdlUPX_(std::move(overrides.openFile)),
       messageBox_(std::move(overrides.messageBox)),
-      programEnd_(std::move(overrides.endProgram)) {
+      programEnd_(std::move(overrides.endProgram)),
+      cdlAddFiles_(std::move(overrides.openFiles), std::move(overrides.chooseFolder)) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);
     if (!registerClass()) {
@@ -76,9 +78,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
     rtbLog_ = std::make_unique<Win32RichTextBox>(w_.rtbLog, u"rtbLog");
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
+    cdlAddFiles_.setOwner(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
-        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_});
+        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_,
+        cdlAddFiles_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
 
     // Only now do messages reach the logic: every adapter exists.
@@ -117,15 +121,65 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self->handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    if (message == WM_DROPFILES) {
-        auto drop = reinterpret_cast<HDROP>(wParam);
-        const std::vector<std::u16string> names = droppedNames(drop);
-        DragFinish(drop);
-        reinterpret_cast<MainWindow*>(self)->frm_->lstFiles_OLEDragDrop(names);
-        return 0;
+LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainWindow*>(data);
+    switch (message) {
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            const std::vector<std::u16string> names = droppedNames(drop);
+            DragFinish(drop);
+            self->frm_->lstFiles_OLEDragDrop(names);
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+            if ((wParam == VK_DELETE || wParam == VK_BACK) && plain) {
+                self->frm_->lstFiles_RemoveSelected();
+                return 0;
+            }
+            break;
+        }
+        case WM_CONTEXTMENU: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (at.x == -1 && at.y == -1) {
+                // From the keyboard: at the current row, or at the list's
+                // corner when no row is in view.
+                RECT row{};
+                const LRESULT caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+                if (caret == LB_ERR || SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(caret),
+                                                    reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+                    row = RECT{0, 0, 0, 0};
+                at = POINT{row.left, row.bottom};
+                ClientToScreen(list, &at);
+            }
+            self->listMenu(at);
+            return 0;
+        }
+        default: break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void MainWindow::listMenu(POINT at) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    const bool enabled[] = {frm_->canRemoveSelected(), frm_->canClearList(), true, true};
+    for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+        const std::u16string text(form::kListMenu[i]);
+        AppendMenuW(menu, MF_STRING | (enabled[i] ? 0 : MF_GRAYED), i + 1, wide(text));
+    }
+    // The chosen entry runs after the menu has closed, so that a dialog it
+    // opens is not a child of the menu's loop.
+    const int chosen = static_cast<int>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    switch (chosen - 1) {
+        case form::kListRemove: frm_->lstFiles_RemoveSelected(); break;
+        case form::kListClear: frm_->lstFiles_Clear(); break;
+        case form::kListAddFiles: frm_->lstFiles_AddFiles(); break;
+        case form::kListAddFolder: frm_->lstFiles_AddFolder(); break;
+        default: break;  // dismissed
+    }
 }
 
 LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {

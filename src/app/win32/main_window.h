@@ -44,6 +44,8 @@ private:
                                     DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
+    // The file list's context menu at a screen point; runs what is chosen.
+    void listMenu(POINT at);
 
     HWND window_ = nullptr;
     WindowControls w_{};
@@ -62,6 +64,7 @@ private:
     Win32FileOpenDialog cdlUPX_;
     Win32MessageBox messageBox_;
     Win32ProgramEnd programEnd_;
+    Win32AddFilesDialog cdlAddFiles_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
     FileDropTarget* dropTarget_ = nullptr;

@@ -1,0 +1,51 @@
+// Rows taken out of the file list, and rows added through file dialogs.
+#include <algorithm>
+
+#include "app/frmUPXGUI.h"
+#include "platform/conventions.h"
+
+namespace morvel {
+namespace {
+
+const char16_t kNotDuringARun[] = u"Rows cannot be removed during a run; they can once it has finished.";
+
+}  // namespace
+
+bool frmUPXGUI::canRemoveSelected() const { return !Console && !c_.lstFiles.selectedRows().empty(); }
+
+bool frmUPXGUI::canClearList() const { return !Console && c_.lstFiles.listCount() > 0; }
+
+void frmUPXGUI::removeSelectedRows() {
+    const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    if (rows.empty()) return;
+    if (Console) {
+        AddLog(kNotDuringARun, clrRed);
+        return;
+    }
+    c_.lstFiles.removeItems(rows);
+    // The row that moved into the first removed one's place is next, so
+    // that the key removes row after row.
+    const std::int32_t count = c_.lstFiles.listCount();
+    if (count > 0) c_.lstFiles.setListIndex(std::min(rows.front(), count - 1));
+}
+
+void frmUPXGUI::clearRows() {
+    if (c_.lstFiles.listCount() == 0) return;
+    if (Console) {
+        AddLog(kNotDuringARun, clrRed);
+        return;
+    }
+    c_.lstFiles.clear();
+}
+
+void frmUPXGUI::addChosenFiles() {
+    const std::vector<std::u16string> files = c_.cdlAddFiles.chooseFiles({{u"All Files", platform::allFilesPattern()}});
+    if (!files.empty()) dropIntake(files);
+}
+
+void frmUPXGUI::addChosenFolder() {
+    const std::u16string folder = c_.cdlAddFiles.chooseFolder();
+    if (!folder.empty()) dropIntake({folder});
+}
+
+}  // namespace morvel

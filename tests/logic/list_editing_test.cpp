@@ -1,0 +1,175 @@
+// Editing the file list: removing the selected rows, clearing it, adding
+// files and folders through the dialogs, and what a run allows.
+#include <algorithm>
+#include <filesystem>
+
+#include "logic_fixture.h"
+#include "platform/conventions.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ListEditingTest : public LogicTest {
+protected:
+    std::vector<std::u16string> rows() const { return window->lstFiles.rows; }
+    // Rows named "r0".."rN-1"; the list takes any text.
+    void fill(int n) {
+        std::vector<std::u16string> r;
+        for (int i = 0; i < n; ++i) r.push_back(u"r" + u16(std::to_string(i)));
+        w().lstFiles.addItems(r);
+    }
+    void select(const std::vector<std::int32_t>& selected) {
+        w().lstFiles.setListIndex(-1);
+        for (std::int32_t row : selected) w().lstFiles.setSelected(row, true);
+    }
+    // Names use "/"; the platform's own separator on disk.
+    static std::string native(std::string rel) {
+        std::replace(rel.begin(), rel.end(), '/', static_cast<char>(platform::pathSeparator()));
+        return rel;
+    }
+    std::u16string path(const std::string& rel) const { return u16(folder / native(rel)); }
+};
+
+// The selected rows go, the others keep their order, and the row that took
+// the first removed one's place is selected next.
+TEST_F(ListEditingTest, RemoveTakesOutTheSelectedRows) {
+    struct Case {
+        const char* what;
+        int rows;
+        std::vector<std::int32_t> selected;
+        std::vector<std::u16string> left;
+        std::int32_t next;  // the row selected afterwards
+    };
+    const Case cases[] = {
+        {"one row", 3, {1}, {u"r0", u"r2"}, 1},
+        {"rows apart", 6, {0, 2, 3, 5}, {u"r1", u"r4"}, 0},
+        {"the last row", 3, {2}, {u"r0", u"r1"}, 1},
+        {"every row", 3, {0, 1, 2}, {}, -1},
+        {"nothing selected", 3, {}, {u"r0", u"r1", u"r2"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        fill(c.rows);
+        select(c.selected);
+        EXPECT_EQ(frm().canRemoveSelected(), !c.selected.empty());
+        frm().lstFiles_RemoveSelected();
+        EXPECT_EQ(rows(), c.left);
+        EXPECT_EQ(w().lstFiles.listIndex(), c.next);
+        EXPECT_EQ(w().lstFiles.selectedRows().size(), c.next < 0 ? 0u : 1u);
+        EXPECT_TRUE(log().empty());
+        EXPECT_TRUE(w().messageBox.shown.empty());
+    }
+}
+
+TEST_F(ListEditingTest, ClearEmptiesTheList) {
+    EXPECT_FALSE(frm().canClearList()) << "an empty list";
+    fill(4);
+    select({2});
+    EXPECT_TRUE(frm().canClearList());
+    frm().lstFiles_Clear();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(w().lstFiles.listIndex(), -1);
+    fill(1);
+    EXPECT_EQ(rows(), std::vector<std::u16string>{u"r0"}) << "rows come again after a clear";
+}
+
+// The dialogs feed the drop's intake: files as they are, a folder walked as
+// chkSubfolders says, names that are not there left out; a cancel adds
+// nothing.
+TEST_F(ListEditingTest, AddFilesAndFolderGoThroughTheDropIntake) {
+    for (const char* f : {"A", "A/S"}) folder.folder(native(f));
+    for (const char* f : {"A/a1", "A/S/s1", "one.txt", "two.bin"}) folder.file(native(f));
+
+    w().cdlAddFiles.files = {path("two.bin"), path("gone"), path("one.txt"), path("A")};
+    frm().lstFiles_AddFiles();
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{path("two.bin"), path("one.txt"), path("A/a1")}));
+    EXPECT_EQ(w().cdlAddFiles.filters, std::vector<std::u16string>{u"All Files|" + platform::allFilesPattern()});
+
+    fresh();
+    w().cdlAddFiles.folder = path("A");
+    frm().lstFiles_AddFolder();
+    w().chkSubfolders.setValue(1);
+    frm().lstFiles_AddFolder();
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{path("A/a1"), path("A/a1"), path("A/S/s1")}));
+
+    fresh();
+    fill(1);
+    frm().lstFiles_AddFiles();
+    frm().lstFiles_AddFolder();
+    EXPECT_EQ(rows(), std::vector<std::u16string>{u"r0"}) << "both dialogs cancelled";
+    EXPECT_EQ(w().cdlAddFiles.foldersAsked, 1);
+    EXPECT_TRUE(log().empty());
+}
+
+class ListEditingRunTest : public ListEditingTest {
+protected:
+    void SetUp() override {
+        ListEditingTest::SetUp();
+        usePacker();
+        setOptions(0, 3, 0);
+        for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) {
+            writeFile(folder / name, sample(3000, 5));
+            files.push_back(folder / name);
+        }
+    }
+    std::vector<std::string> files;
+};
+
+// A run after rows were removed packs exactly the rows left, in order.
+TEST_F(ListEditingRunTest, RunAfterRemovingRowsPacksTheRest) {
+    addRows(files);
+    select({0, 2});
+    frm().lstFiles_RemoveSelected();
+    compress();
+    EXPECT_FALSE(isPacked(files[0]));
+    EXPECT_TRUE(isPacked(files[1]));
+    EXPECT_FALSE(isPacked(files[2]));
+    EXPECT_TRUE(isPacked(files[3]));
+    std::vector<std::u16string> finished;
+    for (const std::u16string& t : texts(log())) {
+        if (t.rfind(u"Finished ", 0) == 0 && t != u"Finished all files") finished.push_back(t.substr(9));
+    }
+    EXPECT_EQ(finished, (std::vector<std::u16string>{u16(files[1]), u16(files[3])}));
+}
+
+// During a run no row goes, neither the run's own nor any other: Remove
+// and Clear list are not offered, the keys get a red line and change
+// nothing, and the run goes through every row it started with. Adding is
+// allowed and waits for the next run, as a drop does.
+TEST_F(ListEditingRunTest, NoRowIsRemovedDuringARun) {
+    setKnob("FAKEUPX_SLEEP_MS", "300");
+    addRows({files[0], files[1]});
+    bool offered = true;
+    std::vector<std::u16string> during;
+    duringTheRun(100, [&] {
+        select({0, 1});
+        offered = frm().canRemoveSelected() || frm().canClearList();
+        frm().lstFiles_RemoveSelected();
+        frm().lstFiles_Clear();
+        w().cdlAddFiles.files = {u16(files[2])};
+        frm().lstFiles_AddFiles();
+        during = rows();
+    });
+    compress();
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(during, (std::vector<std::u16string>{u16(files[0]), u16(files[1]), u16(files[2])}));
+    EXPECT_TRUE(isPacked(files[0]));
+    EXPECT_TRUE(isPacked(files[1]));
+    EXPECT_FALSE(isPacked(files[2])) << "added during the run, left to the next";
+    const auto all = texts(log());
+    const std::u16string refused = u"Rows cannot be removed during a run; they can once it has finished.";
+    EXPECT_EQ(std::count(all.begin(), all.end(), refused), 2);
+    EXPECT_EQ(all.back(), u"Finished all files");
+
+    // Once the run has finished, the same rows can go.
+    select({0});
+    EXPECT_TRUE(frm().canRemoveSelected());
+    frm().lstFiles_RemoveSelected();
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u16(files[1]), u16(files[2])}));
+}
+
+}  // namespace
+}  // namespace morvel::testing

@@ -1,0 +1,216 @@
+// Editing the file list through the real widgets: several rows selected by
+// clicks, Delete and Backspace, the context menu and its entries, and the
+// real file dialogs of Add files… and Add folder….
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/form_table.h"
+#include "app/qt/file_list_widget.h"
+#include "modal_driver.h"
+#include "popup_driver.h"
+#include "window_fixture.h"
+
+using morvel::testing::ModalDriver;
+using morvel::testing::PopupDriver;
+using morvel::testing::WindowDoubles;
+
+namespace {
+
+QStringList rowsOf(const QListWidget& list) {
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
+    return rows;
+}
+
+// What the menu offers: each entry's text, and "-" after it when it cannot
+// be chosen.
+QStringList entriesOf(const QMenu& menu) {
+    QStringList entries;
+    for (const QAction* a : menu.actions()) entries << a->text() + (a->isEnabled() ? "" : "-");
+    return entries;
+}
+
+}  // namespace
+
+class ListEditingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        doubles_ = {};
+        window_ = morvel::testing::makeWindow(doubles_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        list_ = window_->widgets().lstFiles;
+    }
+    void cleanup() { window_.reset(); }
+
+    void clicksSelectSeveralRowsAndKeysRemoveThem();
+    void contextMenuOffersItsEntries();
+    void contextMenuEntriesReachTheLogic();
+    void addFilesAndFolderThroughTheRealDialogs();
+
+private:
+    void fill(int n) {
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < n; ++i) rows.push_back(u"r" + QString::number(i).toStdU16String());
+        window_->controls().lstFiles.addItems(rows);
+    }
+    void click(int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QPoint at = list_->visualItemRect(list_->item(row)).center();
+        QTest::mouseClick(list_->viewport(), Qt::LeftButton, modifiers, at);
+    }
+    // Opens the context menu as a right-click on the list does, lets answer
+    // act in it, and gives what it offered.
+    QStringList openMenu(const std::function<void(QMenu*)>& answer) {
+        QStringList offered;
+        PopupDriver driver(QStringLiteral("the file list's menu"), [&](QMenu* menu) {
+            offered = entriesOf(*menu);
+            answer(menu);
+        });
+        const QPoint at = list_->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list_->viewport(), &event);
+        if (!driver.failure().isEmpty()) qWarning("%s", qPrintable(driver.failure()));
+        return offered;
+    }
+    // Chooses the entry as the user does: onto it, then Return.
+    static std::function<void(QMenu*)> choose(morvel::form::ListMenuEntry entry) {
+        return [text = QString::fromStdU16String(std::u16string(morvel::form::kListMenu[entry]))](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->text() == text) menu->setActiveAction(a);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        };
+    }
+    static void escape(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
+
+    WindowDoubles doubles_;
+    std::unique_ptr<morvel::qt::MainWindow> window_;
+    morvel::qt::FileListWidget* list_ = nullptr;
+};
+
+// Click, Ctrl+click and Shift+click select as in any list; Delete takes out
+// the selected rows, Backspace too; with nothing selected they do nothing.
+void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
+    fill(7);
+    click(1);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(window_->controls().lstFiles.selectedRows(), (std::vector<std::int32_t>{1, 3}));
+    click(5, Qt::ShiftModifier);
+    QCOMPARE(window_->controls().lstFiles.selectedRows(), (std::vector<std::int32_t>{1, 3, 4, 5}));
+    QTest::keyClick(list_, Qt::Key_Delete);
+    QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r2", "r6"}));
+    click(0);
+    click(2, Qt::ControlModifier);
+    QTest::keyClick(list_, Qt::Key_Backspace);
+    QCOMPARE(rowsOf(*list_), QStringList{"r2"});
+    window_->controls().lstFiles.setListIndex(-1);
+    QTest::keyClick(list_, Qt::Key_Delete);
+    QCOMPARE(rowsOf(*list_), QStringList{"r2"});
+    QVERIFY(doubles_.messages.empty());
+}
+
+// Remove, Clear list, Add files…, Add folder…, in that order; the first two
+// only when there is something to take out.
+void ListEditingTest::contextMenuOffersItsEntries() {
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026"}));
+    fill(2);
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    click(1);
+    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r1"}));  // Escape chooses nothing
+}
+
+void ListEditingTest::contextMenuEntriesReachTheLogic() {
+    using namespace morvel::form;
+    fill(4);
+    click(1);
+    click(2, Qt::ControlModifier);
+    openMenu(choose(kListRemove));
+    QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r3"}));
+    openMenu(choose(kListClear));
+    QCOMPARE(rowsOf(*list_), QStringList{});
+
+    QTemporaryDir dir;
+    QFile(dir.filePath("a.bin")).open(QIODevice::WriteOnly);
+    doubles_.addAnswer = {dir.filePath("a.bin").toStdU16String(), dir.filePath("gone").toStdU16String()};
+    openMenu(choose(kListAddFiles));
+    QCOMPARE(rowsOf(*list_), QStringList{dir.filePath("a.bin")});
+    QCOMPARE(doubles_.openFilters, std::vector<std::u16string>{u"All Files|*"});
+    doubles_.folderAnswer = dir.path().toStdU16String();
+    openMenu(choose(kListAddFolder));
+    QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("a.bin"), dir.filePath("a.bin")}));
+}
+
+// The real dialogs: several files at once, and a folder walked with its
+// subfolders as the check box says; each answered from inside its loop.
+void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
+    window_.reset();
+    morvel::qt::DialogOverrides overrides;
+    overrides.messageBox = [this](const std::u16string& text, const std::u16string&, std::uint32_t) {
+        doubles_.messages.push_back({text, {}, 0});
+    };
+    overrides.endProgram = [] {};
+    window_ = std::make_unique<morvel::qt::MainWindow>(std::move(overrides));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    list_ = window_->widgets().lstFiles;
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("sub"));
+    for (const char* name : {"a.bin", "b.bin", "sub/c.bin"})
+        QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QStringList filters;
+    // Typed, as the user would: selectFile() leaves alone a name field that
+    // has the focus, which it has once the dialog is up.
+    auto typeAndAccept = [&](const QString& typed) {
+        return [&, typed](QFileDialog* d) {
+            mode = d->fileMode();
+            filters = d->nameFilters();
+            d->setDirectory(dir.path());
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY2(name, "the file dialog has no name field");
+            name->setText(typed);
+            QMetaObject::invokeMethod(d, "accept");
+        };
+    };
+    {
+        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"),
+                                        typeAndAccept(QStringLiteral("\"b.bin\" \"a.bin\"")));
+        openMenu(choose(morvel::form::kListAddFiles));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    }
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+    QCOMPARE(filters, QStringList{"All Files (*)"});
+    QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("b.bin"), dir.filePath("a.bin")}));
+
+    window_->controls().lstFiles.clear();
+    window_->controls().chkSubfolders.setValue(1);
+    {
+        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add folder"), typeAndAccept(dir.path()));
+        openMenu(choose(morvel::form::kListAddFolder));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    }
+    QCOMPARE(mode, QFileDialog::Directory);
+    QStringList rows = rowsOf(*list_);
+    rows.sort();
+    QCOMPARE(rows, (QStringList{dir.filePath("a.bin"), dir.filePath("b.bin"), dir.filePath("sub/c.bin")}));
+
+    {
+        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"), [](QFileDialog* d) { d->reject(); });
+        openMenu(choose(morvel::form::kListAddFiles));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    }
+    QCOMPARE(rowsOf(*list_).size(), 3);  // a cancel adds nothing
+    QVERIFY(doubles_.messages.empty());
+}
+
+QTEST_MAIN(ListEditingTest)
+#include "list_editing_test.moc"

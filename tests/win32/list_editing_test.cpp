@@ -1,0 +1,182 @@
+// Editing the file list through Win32 messages: clicks that select several
+// rows, Delete and Backspace, the context menu and its entries, and the real
+// dialogs of Add files… and Add folder…, each answered from inside its loop.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/form_table.h"
+#include "menu_driver.h"
+#include "modal_driver.h"
+#include "window_fixture.h"
+// After windows.h, which it needs.
+#include <dlgs.h>
+
+namespace morvel::testing {
+namespace {
+
+class ListEditingTest : public WindowTest {
+protected:
+    std::vector<std::u16string> rows() const {
+        std::vector<std::u16string> out;
+        const controls::ListBox& list = window->controls().lstFiles;
+        for (std::int32_t i = 0; i < list.listCount(); ++i) out.push_back(list.list(i));
+        return out;
+    }
+    void fill(int n) {
+        std::vector<std::u16string> r;
+        for (int i = 0; i < n; ++i) r.push_back(u"r" + u16(std::to_string(i)));
+        window->controls().lstFiles.addItems(r);
+    }
+    // A click on the row, with MK_CONTROL or MK_SHIFT as the keys held.
+    void click(int row, WPARAM keys = 0) {
+        HWND list = window->widgets().lstFiles;
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        SendMessageW(list, WM_LBUTTONUP, keys, at);
+    }
+    void key(WPARAM vk) {
+        SendMessageW(window->widgets().lstFiles, WM_KEYDOWN, vk, 1);
+        SendMessageW(window->widgets().lstFiles, WM_KEYUP, vk, 0xC0000001);
+    }
+    // Opens the context menu as a right-click on the list does, lets answer
+    // act in it, and gives what it offered.
+    std::vector<MenuEntry> openMenu(const std::function<void(HWND)>& answer) {
+        std::vector<MenuEntry> offered;
+        MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>& entries, HWND menu) {
+            offered = entries;
+            answer(menu);
+        });
+        HWND list = window->widgets().lstFiles;
+        POINT at{20, 20};
+        ClientToScreen(list, &at);
+        SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(driver.failure(), "");
+        return offered;
+    }
+    static std::function<void(HWND)> choose(form::ListMenuEntry entry) {
+        return [entry](HWND menu) { MenuDriver::choose(menu, entry); };
+    }
+    static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
+        std::vector<MenuEntry> entries;
+        for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+            const std::u16string text(form::kListMenu[i]);
+            entries.push_back({std::wstring(text.begin(), text.end()), enabled[i]});
+        }
+        return entries;
+    }
+};
+
+TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
+    makeWindow();
+    fill(7);
+    click(1);
+    click(3, MK_CONTROL);
+    EXPECT_EQ(window->controls().lstFiles.selectedRows(), (std::vector<std::int32_t>{1, 3}));
+    click(5, MK_CONTROL);
+    key(VK_DELETE);
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r2", u"r4", u"r6"}));
+    click(0);
+    click(1, MK_CONTROL);
+    key(VK_BACK);
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r4", u"r6"}));
+    window->controls().lstFiles.setListIndex(-1);
+    key(VK_DELETE);
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r4", u"r6"})) << "nothing selected";
+    EXPECT_TRUE(doubles.messages.empty());
+}
+
+// Remove and Clear list are offered only when there is something to take
+// out; each entry reaches the logic.
+TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
+    makeWindow();
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true}));
+    fill(4);
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true}));
+    click(1);
+    click(2, MK_CONTROL);
+    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true}));
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3"}));
+
+    folder.file("a.bin");
+    click(0);
+    doubles.addAnswer = {u16(folder / "a.bin"), u16(folder / "gone")};
+    openMenu(choose(form::kListAddFiles));
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3", u16(folder / "a.bin")}));
+    EXPECT_EQ(doubles.openFilters, std::vector<std::u16string>{u"All Files|*.*"});
+    click(0);
+    doubles.folderAnswer = u16(folder.root());
+    openMenu(choose(form::kListAddFolder));
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_EQ(rows().back(), u16(folder / "a.bin"));
+    click(0);
+    openMenu(choose(form::kListClear));
+    EXPECT_TRUE(rows().empty());
+}
+
+// The real dialogs: several files at once in the file dialog, and a folder
+// from the shell's folder browser, walked as a dropped folder.
+TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
+    win32::DialogOverrides overrides;
+    overrides.messageBox = [this](const std::u16string& text, const std::u16string& title, std::uint32_t style) {
+        doubles.messages.push_back({text, title, style});
+    };
+    overrides.endProgram = [] {};
+    window = std::make_unique<win32::MainWindow>(std::move(overrides));
+    win32::installDialogPump(window->window());
+    folder.file("a.bin");
+    folder.file("b.bin");
+    fill(1);
+    click(0);
+
+    // The dialog starts in the current folder.
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    const std::u16string root = u16(folder.root());
+    SetCurrentDirectoryW(win32::wide(root));
+    std::wstring filter;
+    {
+        ModalDriver driver("the dialog of Add files", [&](HWND d) {
+            wchar_t first[256] = {};
+            if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first)) != CB_ERR) filter = first;
+            // Typed into the name field, as the user would.
+            SetDlgItemTextW(d, GetDlgItem(d, cmb13) ? cmb13 : edt1, L"\"b.bin\" \"a.bin\"");
+            PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        });
+        openMenu(choose(form::kListAddFiles));
+        EXPECT_EQ(driver.failure(), "");
+    }
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(filter, L"All Files");
+    std::vector<std::u16string> added = rows();
+    ASSERT_FALSE(added.empty());
+    added.erase(added.begin());
+    std::sort(added.begin(), added.end());  // the dialog may give them in its own order
+    EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "a.bin"), u16(folder / "b.bin")}));
+
+    window->controls().lstFiles.clear();
+    fill(1);
+    click(0);
+    {
+        ModalDriver driver("the folder browser", [&](HWND d) {
+            SendMessageW(d, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(win32::wide(root)));
+            PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        });
+        openMenu(choose(form::kListAddFolder));
+        EXPECT_EQ(driver.failure(), "");
+    }
+    added = rows();
+    ASSERT_FALSE(added.empty());
+    added.erase(added.begin());
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "a.bin"), u16(folder / "b.bin")}));
+    EXPECT_TRUE(doubles.messages.empty());
+}
+
+}  // namespace
+}  // namespace morvel::testing
