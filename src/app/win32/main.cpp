@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/win32/dialog_pump.h"
+#include "app/win32/dpi.h"
 #include "app/win32/main_window.h"
 
 namespace {
@@ -37,6 +38,9 @@ std::vector<std::u16string> commandLineFiles() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+    // Drawn sharp at every monitor's scale instead of stretched by the
+    // system (the manifest says so too; this serves where it is not read).
+    morvel::win32::declareDpiAwareness();
     // Drops from the shell come through OLE.
     OleInitialize(nullptr);
     try {

@@ -1,11 +1,13 @@
 #include "app/win32/window_layout.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <map>
 #include <span>
 #include <vector>
 
+#include "app/win32/dpi.h"
 #include "app/win32/rich_text_box.h"
 
 namespace morvel::win32 {
@@ -47,31 +49,21 @@ ControlClass classOf(form::Kind kind) {
     return {WC_STATICW, kChild, 0};
 }
 
-// Room for the list below a combo's field: a few rows of the dialog font.
-constexpr int kComboListHeight = 200;
+// Room for the list below a combo's field, in twips: a few rows of the
+// dialog font.
+constexpr int kComboListTwips = 3000;
 
-HFONT dialogFont() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-            if (HFONT f = CreateFontIndirectW(&metrics.lfMessageFont)) return f;
-        }
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    }();
-    return font;
-}
-
-// The places were drawn for a smaller dialog font than many systems use:
-// labels whose captions would be cut off get a slightly smaller font, the
-// same for all of them so that they still look alike.
-void fitCaptions(const std::vector<HWND>& labels) {
-    if (labels.empty()) return;
+// A smaller font than `font` with which every label's caption fits its
+// place, or null when they fit already: the places were drawn for a
+// smaller dialog font than many systems use. The same for all labels, so
+// that they still look alike.
+HFONT fittingLabelFont(const std::vector<HWND>& labels, HFONT font) {
+    if (labels.empty()) return nullptr;
     HDC dc = GetDC(labels.front());
     LOGFONTW look{};
-    GetObjectW(dialogFont(), sizeof look, &look);
-    auto allFit = [&](HFONT font) {
-        HGDIOBJ previous = SelectObject(dc, font);
+    GetObjectW(font, sizeof look, &look);
+    auto allFit = [&](HFONT candidate) {
+        HGDIOBJ previous = SelectObject(dc, candidate);
         bool fit = true;
         for (HWND label : labels) {
             const std::u16string caption = windowText(label);
@@ -84,18 +76,37 @@ void fitCaptions(const std::vector<HWND>& labels) {
         SelectObject(dc, previous);
         return fit;
     };
-    HFONT font = nullptr;
+    HFONT smaller = nullptr;
     const LONG sign = look.lfHeight < 0 ? -1 : 1;
-    while (!allFit(font ? font : dialogFont()) && look.lfHeight * sign > 6) {
-        if (font) DeleteObject(font);
+    while (!allFit(smaller ? smaller : font) && look.lfHeight * sign > 6) {
+        if (smaller) DeleteObject(smaller);
         look.lfHeight -= sign;
-        font = CreateFontIndirectW(&look);
-        if (!font) break;
+        smaller = CreateFontIndirectW(&look);
+        if (!smaller) break;
     }
     ReleaseDC(labels.front(), dc);
-    // Lives as long as the program: the labels use it until the end.
-    if (font) {
-        for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return smaller;
+}
+
+// A drop-down combo box sizes its field by its font; this makes the field
+// exactly as high as its place. The field's height follows the item height
+// set for it, though not always one to one (Wine answers the item height
+// asked for plus two), so the height asked for is corrected from what the
+// field then measures.
+void fitComboField(HWND combo, int height) {
+    auto fieldHeight = [combo] {
+        RECT r{};
+        GetWindowRect(combo, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    const LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (item == CB_ERR) return;
+    int asked = static_cast<int>(item);
+    for (int round = 0; round < 3; ++round) {
+        const int off = height - fieldHeight();
+        if (off == 0 || asked + off < 1) return;
+        asked += off;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
     }
 }
 
@@ -116,10 +127,18 @@ std::u16string controlName(int id) {
     return std::u16string(form::kControls[static_cast<std::size_t>(row)].name);
 }
 
-WindowControls buildWindowControls(HWND window) {
+ControlFonts::~ControlFonts() { replace(nullptr, nullptr); }
+
+void ControlFonts::replace(HFONT dialog, HFONT labels) {
+    if (dialog_) DeleteObject(dialog_);
+    if (labels_) DeleteObject(labels_);
+    dialog_ = dialog;
+    labels_ = labels;
+}
+
+WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     std::map<std::u16string_view, HWND> made;
-    std::vector<HWND> labels;
     // Created in keyboard order, lowest tab index first: the order of
     // creation is the order Tab moves in. The first control opens the
     // window's first group; the first option button opens the option
@@ -133,24 +152,18 @@ WindowControls buildWindowControls(HWND window) {
             firstOption = false;
         }
         first = false;
-        const form::Twips at = form::inWindow(*c);
-        int height = form::pixels(at.height);
-        if (c->kind == form::Kind::ComboBox) height += kComboListHeight;
         const std::u16string caption(c->caption);
-        HWND control = CreateWindowExW(kind.exStyle, kind.className, wide(caption), kind.style, form::pixels(at.left),
-                                       form::pixels(at.top), form::pixels(at.width), height, window,
+        // Placed by the layout below, at the window's DPI.
+        HWND control = CreateWindowExW(kind.exStyle, kind.className, wide(caption), kind.style, 0, 0, 0, 0, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->name))), instance,
                                        nullptr);
         if (!control) {
             throw Error(static_cast<std::int32_t>(GetLastError()), std::u16string(c->name),
                         u"Cannot create the control");
         }
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont()), FALSE);
         if (c->kind == form::Kind::ComboBox) fill(control, c->entries);
-        if (c->kind == form::Kind::Label) labels.push_back(control);
         made[c->name] = control;
     }
-    fitCaptions(labels);
 
     WindowControls w{};
     w.Frame1 = made.at(u"Frame1");
@@ -174,7 +187,40 @@ WindowControls buildWindowControls(HWND window) {
     w.rtbLog = made.at(u"rtbLog");
     styleLogView(w.rtbLog);
     SendMessageW(made.at(form::kInitialOption), BM_SETCHECK, BST_CHECKED, 0);
+    layOutControls(window, w, dpi, fonts);
     return w;
+}
+
+void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts& fonts) {
+    const int at = static_cast<int>(dpi);
+    HFONT dialog = createDialogFont(dpi);
+    std::vector<HWND> labels;
+    for (const form::Control& c : form::kControls) {
+        HWND control = GetDlgItem(window, controlId(c.name));
+        if (!control) continue;
+        const form::PixelRect r = form::pixels(form::inWindow(c), at);
+        if (c.kind != form::Kind::RichTextBox) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialog), FALSE);
+        // The height of a combo box covers its drop-down list as well.
+        const int height = r.height + (c.kind == form::Kind::ComboBox ? form::pixels(kComboListTwips, at) : 0);
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == form::Kind::ComboBox) fitComboField(control, r.height);
+        if (c.kind == form::Kind::Label) labels.push_back(control);
+    }
+    HFONT labelFont = fittingLabelFont(labels, dialog);
+    if (labelFont) {
+        for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
+    }
+    // The log's point size is turned into pixels at the system's DPI; on a
+    // monitor of another DPI the control zooms to match.
+    const UINT system = systemDpi();
+    if (dpi == system) {
+        SendMessageW(w.rtbLog, EM_SETZOOM, 0, 0);
+    } else {
+        SendMessageW(w.rtbLog, EM_SETZOOM, dpi, system);
+    }
+    // The old fonts go only now that no control uses them.
+    fonts.replace(dialog, labelFont);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace morvel::win32
