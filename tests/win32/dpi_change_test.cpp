@@ -36,10 +36,11 @@ LONG fontHeight(HWND control) {
     return std::abs(look.lfHeight);
 }
 
-// The controls drawn with the dialog font itself: all but the labels (which
-// may get a smaller one to fit) and the log (its own font).
+// The controls drawn with the dialog font itself: all but the labels and
+// the combo boxes (which may get a smaller one so that their texts fit) and
+// the log (its own font).
 bool usesDialogFont(const form::Control& c) {
-    return c.kind != form::Kind::Label && c.kind != form::Kind::RichTextBox;
+    return c.kind != form::Kind::Label && c.kind != form::Kind::ComboBox && c.kind != form::Kind::RichTextBox;
 }
 
 // Every control at its form-table place times dpi/1440, each edge within a

@@ -314,6 +314,45 @@ TEST_F(LayoutTest, LabelCaptionsFitWhole) {
     }
 }
 
+// The width a text takes in a control's own font.
+LONG textWidth(HWND control, const std::u16string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, win32::wide(text), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
+// Check boxes and option buttons show their caption beside the box, and a
+// combo box shows an entry in its field: none of them is cut.
+TEST_F(LayoutTest, CaptionsAndEntriesFitWhole) {
+    win32::MainWindow& w = makeWindow();
+    const win32::WindowControls& c = w.widgets();
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) * 2;
+    for (HWND button : {c.chkSubfolders, c.chkPortable, c.chkBackups, c.optCompress, c.optTest, c.optDecompress,
+                        c.optList}) {
+        const std::u16string caption = win32::windowText(button);
+        RECT r{};
+        GetClientRect(button, &r);
+        EXPECT_LE(box + textWidth(button, caption), r.right) << ascii(caption);
+    }
+    for (HWND combo : {c.cboCompression, c.cboSilence}) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t entry[64] = {};
+            const LRESULT n = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+            const std::u16string text = win32::fromWide(entry, static_cast<std::size_t>(n));
+            // The field's edit keeps a margin of a pixel or two at either end.
+            EXPECT_LE(textWidth(combo, text) + 4, info.rcItem.right - info.rcItem.left) << ascii(text);
+        }
+    }
+}
+
 TEST_F(LayoutTest, LogFontAndBackground) {
     win32::MainWindow& w = makeWindow();
     CHARFORMAT2W format{};

@@ -53,25 +53,29 @@ ControlClass classOf(form::Kind kind) {
 // dialog font.
 constexpr int kComboListTwips = 3000;
 
-// A smaller font than `font` with which every label's caption fits its
-// place, or null when they fit already: the places were drawn for a
-// smaller dialog font than many systems use. The same for all labels, so
-// that they still look alike.
-HFONT fittingLabelFont(const std::vector<HWND>& labels, HFONT font) {
-    if (labels.empty()) return nullptr;
-    HDC dc = GetDC(labels.front());
+// A text that must show whole in a room so many pixels wide.
+struct TextRoom {
+    HWND control;
+    std::u16string text;
+    LONG room;
+};
+
+// A smaller font than `font` with which every text fits its room, or null
+// when they fit already: the places were drawn for a smaller dialog font
+// than many systems use. One font for all the texts, so that the controls
+// that get it still look alike.
+HFONT fittingFont(const std::vector<TextRoom>& texts, HFONT font) {
+    if (texts.empty()) return nullptr;
+    HDC dc = GetDC(texts.front().control);
     LOGFONTW look{};
     GetObjectW(font, sizeof look, &look);
     auto allFit = [&](HFONT candidate) {
         HGDIOBJ previous = SelectObject(dc, candidate);
         bool fit = true;
-        for (HWND label : labels) {
-            const std::u16string caption = windowText(label);
+        for (const TextRoom& t : texts) {
             SIZE extent{};
-            GetTextExtentPoint32W(dc, wide(caption), static_cast<int>(caption.size()), &extent);
-            RECT r{};
-            GetClientRect(label, &r);
-            fit = fit && extent.cx <= r.right;
+            GetTextExtentPoint32W(dc, wide(t.text), static_cast<int>(t.text.size()), &extent);
+            fit = fit && extent.cx <= t.room;
         }
         SelectObject(dc, previous);
         return fit;
@@ -84,8 +88,42 @@ HFONT fittingLabelFont(const std::vector<HWND>& labels, HFONT font) {
         smaller = CreateFontIndirectW(&look);
         if (!smaller) break;
     }
-    ReleaseDC(labels.front(), dc);
+    ReleaseDC(texts.front().control, dc);
     return smaller;
+}
+
+// A label's caption fits its client area.
+std::vector<TextRoom> captionRooms(const std::vector<HWND>& labels) {
+    std::vector<TextRoom> texts;
+    for (HWND label : labels) {
+        RECT r{};
+        GetClientRect(label, &r);
+        texts.push_back({label, windowText(label), r.right});
+    }
+    return texts;
+}
+
+// Each entry of a combo box fits the field's edit, less the margin of a
+// pixel or two it keeps at either end.
+std::vector<TextRoom> entryRooms(const std::vector<HWND>& combos) {
+    constexpr LONG kEditMargins = 4;
+    std::vector<TextRoom> texts;
+    for (HWND combo : combos) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(combo, &info)) continue;
+        const LONG room = info.rcItem.right - info.rcItem.left - kEditMargins;
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+            if (length <= 0) continue;
+            std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
+            entry.resize(static_cast<std::size_t>(length));
+            texts.push_back({combo, fromWide(entry), room});
+        }
+    }
+    return texts;
 }
 
 // A drop-down combo box sizes its field by its font; this makes the field
@@ -127,13 +165,13 @@ std::u16string controlName(int id) {
     return std::u16string(form::kControls[static_cast<std::size_t>(row)].name);
 }
 
-ControlFonts::~ControlFonts() { replace(nullptr, nullptr); }
+ControlFonts::~ControlFonts() { replace({}); }
 
-void ControlFonts::replace(HFONT dialog, HFONT labels) {
-    if (dialog_) DeleteObject(dialog_);
-    if (labels_) DeleteObject(labels_);
-    dialog_ = dialog;
-    labels_ = labels;
+void ControlFonts::replace(Set fonts) {
+    for (HFONT font : {fonts_.dialog, fonts_.labels, fonts_.entries}) {
+        if (font) DeleteObject(font);
+    }
+    fonts_ = fonts;
 }
 
 WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
@@ -194,7 +232,8 @@ WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
 void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts& fonts) {
     const int at = static_cast<int>(dpi);
     HFONT dialog = createDialogFont(dpi);
-    std::vector<HWND> labels;
+    std::vector<HWND> labels, combos;
+    std::vector<int> fieldHeights;
     for (const form::Control& c : form::kControls) {
         HWND control = GetDlgItem(window, controlId(c.name));
         if (!control) continue;
@@ -203,12 +242,23 @@ void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts
         // The height of a combo box covers its drop-down list as well.
         const int height = r.height + (c.kind == form::Kind::ComboBox ? form::pixels(kComboListTwips, at) : 0);
         SetWindowPos(control, nullptr, r.left, r.top, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (c.kind == form::Kind::ComboBox) fitComboField(control, r.height);
+        if (c.kind == form::Kind::ComboBox) {
+            fitComboField(control, r.height);
+            combos.push_back(control);
+            fieldHeights.push_back(r.height);
+        }
         if (c.kind == form::Kind::Label) labels.push_back(control);
     }
-    HFONT labelFont = fittingLabelFont(labels, dialog);
+    HFONT labelFont = fittingFont(captionRooms(labels), dialog);
     if (labelFont) {
         for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
+    }
+    HFONT entryFont = fittingFont(entryRooms(combos), dialog);
+    if (entryFont) {
+        for (std::size_t i = 0; i < combos.size(); ++i) {
+            SendMessageW(combos[i], WM_SETFONT, reinterpret_cast<WPARAM>(entryFont), FALSE);
+            fitComboField(combos[i], fieldHeights[i]);
+        }
     }
     // The log's point size is turned into pixels at the system's DPI; on a
     // monitor of another DPI the control zooms to match.
@@ -219,7 +269,7 @@ void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts
         SendMessageW(w.rtbLog, EM_SETZOOM, dpi, system);
     }
     // The old fonts go only now that no control uses them.
-    fonts.replace(dialog, labelFont);
+    fonts.replace({dialog, labelFont, entryFont});
     InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -47,21 +47,24 @@ struct WindowControls {
 std::u16string controlName(int id);
 
 // The fonts the controls are drawn with at one DPI: the dialog font, and
-// for the labels a smaller one when their captions would not fit.
+// for the labels and for the combo boxes a smaller one where their
+// captions or entries would not fit.
 class ControlFonts {
 public:
+    struct Set {
+        HFONT dialog = nullptr;
+        HFONT labels = nullptr;   // null: the dialog font serves
+        HFONT entries = nullptr;  // null: the dialog font serves
+    };
     ControlFonts() = default;
     ~ControlFonts();
     ControlFonts(const ControlFonts&) = delete;
     ControlFonts& operator=(const ControlFonts&) = delete;
-    // Takes over both fonts, releasing those it held; labels may be null
-    // (they use the dialog font then).
-    void replace(HFONT dialog, HFONT labels);
-    HFONT dialog() const { return dialog_; }
+    // Takes over the fonts, releasing those it held.
+    void replace(Set fonts);
 
 private:
-    HFONT dialog_ = nullptr;
-    HFONT labels_ = nullptr;
+    Set fonts_;
 };
 
 // Creates every control on window and lays them out at dpi; throws
