@@ -270,7 +270,9 @@ void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts
     }
     // The old fonts go only now that no control uses them.
     fonts.replace({dialog, labelFont, entryFont});
-    InvalidateRect(window, nullptr, TRUE);
+    // The fonts were set without a redraw: the whole window, controls and
+    // all, is drawn once now.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 }  // namespace morvel::win32
