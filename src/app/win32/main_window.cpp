@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "app/form_table.h"
-
 #include "app/win32/dpi.h"
 #include "app/win32/window_icon.h"
 
