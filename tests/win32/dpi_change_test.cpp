@@ -143,5 +143,22 @@ TEST_F(DpiTest, DialogFontAtTheWindowDpi) {
     }
 }
 
+// The program file's manifest asks for per-monitor awareness, so that
+// Windows does not stretch the window: the second version where the system
+// knows it, the first on Windows 8.1 (dpiAware "true/pm").
+TEST(DpiManifestTest, ProgramFileDeclaresPerMonitorAwareness) {
+    char full[MAX_PATH] = {};
+    ASSERT_GT(GetFullPathNameA(MORVEL_EXE, MAX_PATH, full, nullptr), 0u);
+    HMODULE program = LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr) << full;
+    HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
+                           SizeofResource(program, manifest));
+    FreeLibrary(program);
+    EXPECT_NE(text.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace morvel::testing
