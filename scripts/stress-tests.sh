@@ -66,9 +66,11 @@ elif [ ! -x "$wine_loader" ] || ! command -v xvfb-run >/dev/null; then
 fi
 [ ${#qt_programs[@]} -gt 0 ] || [ ${#win_programs[@]} -gt 0 ] || exit 0
 
-# The Wine part needs a display: the whole script goes inside one xvfb-run.
+# The Wine part needs a display: the whole script goes inside one xvfb-run,
+# on a screen that holds the window at 200 %.
 if [ ${#win_programs[@]} -gt 0 ] && [ -z "${MORVEL_STRESS_IN_XVFB:-}" ]; then
-  MORVEL_STRESS_IN_XVFB=1 exec xvfb-run -a "$0" --repeats "$repeats" --long-repeats "$long_repeats" --only "$only"
+  MORVEL_STRESS_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 2560x2048x24' "$0" --repeats "$repeats" \
+    --long-repeats "$long_repeats" --only "$only"
 fi
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/morvel-stress.XXXXXX")

@@ -31,10 +31,12 @@ mkdir -p "$WINEPREFIX"
 # tests expect.
 export LC_ALL=C.UTF-8
 
-# Inside xvfb-run, so that tests that make windows have a display. One
+# Inside xvfb-run, so that tests that make windows have a display, with a
+# screen that holds the window at 200 % (Wine, as Windows, keeps a window
+# no larger than the screen). One
 # server for the whole run: without it every test program starts its own,
 # and CTest waits for that server, which holds the test's output pipe.
-xvfb-run -a bash -c '
+xvfb-run -a -s '-screen 0 2560x2048x24' bash -c '
   set -euo pipefail
   build=$1 jobs=$2
   trap "timeout 30 wineserver -k >/dev/null 2>&1 || true" EXIT

@@ -30,6 +30,20 @@ struct Twips {
 // 15 twips make one pixel at 96 dots per inch.
 constexpr int pixels(int twips) { return twips / 15; }
 
+// Twips as pixels at dpi dots per inch, to the nearest pixel.
+constexpr int pixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+
+struct PixelRect {
+    int left, top, width, height;
+};
+
+// A place at dpi dots per inch. The edges are rounded, not the sizes, so
+// that controls whose edges meet in twips still meet in pixels.
+constexpr PixelRect pixels(const Twips& at, int dpi) {
+    const int left = pixels(at.left, dpi), top = pixels(at.top, dpi);
+    return {left, top, pixels(at.left + at.width, dpi) - left, pixels(at.top + at.height, dpi) - top};
+}
+
 struct Control {
     std::u16string_view name;
     Kind kind;

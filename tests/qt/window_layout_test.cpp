@@ -8,6 +8,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionButton>
 #include <QRect>
 #include <QtTest>
 
@@ -197,17 +203,67 @@ void WindowLayoutTest::tabKeyWalk() {
 }
 
 // Every caption is shown whole in its control's fixed size.
+// No caption or list entry is cut: each needs no more room than its
+// widget gives it, across and down. The test runs at scale factors 1, 1.5
+// and 2 (QT_SCALE_FACTOR), where fonts round to other sizes.
 void WindowLayoutTest::captionsFit() {
+    // The scale is the one asked for, or the run would prove nothing.
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) QCOMPARE(window_->devicePixelRatioF(), scale.toDouble());
+    auto fits = [](const QWidget* w, const QString& text, QSize room) {
+        const QFontMetrics metrics(w->font());
+        const QSize needed(metrics.horizontalAdvance(text), metrics.height());
+        const bool fit = needed.width() <= room.width() && needed.height() <= room.height();
+        return fit ? QString() : QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                                     .arg(w->objectName(), text)
+                                     .arg(needed.width())
+                                     .arg(needed.height())
+                                     .arg(room.width())
+                                     .arg(room.height());
+    };
+    QStringList cut;
     for (QWidget* w : window_->findChildren<QWidget*>()) {
-        const QString caption = captionOf(w);
-        if (caption.isEmpty() || qobject_cast<QGroupBox*>(w)) continue;
-        const int needed = qobject_cast<QPushButton*>(w) ? QFontMetrics(w->font()).horizontalAdvance(caption)
-                                                         : w->sizeHint().width();
-        QVERIFY2(needed <= w->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
-                                                      .arg(w->objectName())
-                                                      .arg(needed)
-                                                      .arg(w->width())));
+        QString problem;
+        if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            problem = fits(w, box->title(),
+                           box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box).size());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            problem = fits(w, button->text(),
+                           button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            // The box and its gap to the text come first.
+            const QSize hint = w->sizeHint();
+            const QSize text(QFontMetrics(w->font()).horizontalAdvance(captionOf(w)), QFontMetrics(w->font()).height());
+            if (hint.width() > w->width() || text.height() > w->height()) {
+                problem = QStringLiteral("%1 needs %2 x %3 px, has %4 x %5")
+                              .arg(w->objectName())
+                              .arg(hint.width())
+                              .arg(text.height())
+                              .arg(w->width())
+                              .arg(w->height());
+            }
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            problem = fits(w, label->text(), label->contentsRect().size());
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = true;
+            QSize room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).size();
+            // The line edit keeps a margin of 2 px on either side and the
+            // cursor's pixel.
+            room.rwidth() -= 2 * 2 + 1;
+            for (int i = 0; i < combo->count() && problem.isEmpty(); ++i) problem = fits(w, combo->itemText(i), room);
+        }
+        if (!problem.isEmpty()) cut << problem;
     }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void WindowLayoutTest::comboLists() {

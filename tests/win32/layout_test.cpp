@@ -1,13 +1,18 @@
 // The window and its controls as created: class, place, caption, style and
-// keyboard order, before the Load event.
+// keyboard order, before the Load event. Places are checked at the DPI the
+// window is drawn at (the system's under Wine), so the same cases serve
+// when a test run sets Wine to 144 or 192 dpi (system_dpi_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <richedit.h>
 
 #include "app/form_table.h"
+#include "app/win32/dpi.h"
 #include "window_fixture.h"
 
 namespace morvel::testing {
@@ -72,6 +77,28 @@ bool sameClass(const std::u16string& actual, const wchar_t* expected) {
     return true;
 }
 
+// The DPI a test run asks for (MORVEL_EXPECT_DPI, set by the DPI test),
+// else the screen's.
+int expectedDpi() {
+    if (const char* asked = std::getenv("MORVEL_EXPECT_DPI")) return std::atoi(asked);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// Twips at dpi, unrounded.
+double scaled(int twips, int dpi) { return twips * dpi / 1440.0; }
+
+// A rectangle in pixels is the place in twips times dpi/1440, each edge
+// within a pixel of it.
+void expectAt(const RECT& r, int left, int top, int width, int height, int dpi) {
+    EXPECT_LE(std::abs(r.left - scaled(left, dpi)), 1.0) << "left " << r.left;
+    EXPECT_LE(std::abs(r.top - scaled(top, dpi)), 1.0) << "top " << r.top;
+    EXPECT_LE(std::abs(r.right - scaled(left + width, dpi)), 1.0) << "right " << r.right;
+    EXPECT_LE(std::abs(r.bottom - scaled(top + height, dpi)), 1.0) << "bottom " << r.bottom;
+}
+
 RECT clientRect(HWND control, HWND window) {
     RECT r{};
     GetWindowRect(control, &r);
@@ -86,6 +113,11 @@ bool isOption(HWND control) {
 
 class LayoutTest : public WindowTest {};
 
+TEST_F(LayoutTest, DrawnAtTheSystemDpi) {
+    win32::MainWindow& w = makeWindow();
+    EXPECT_EQ(static_cast<int>(win32::dpiOf(w.window())), expectedDpi());
+}
+
 TEST_F(LayoutTest, WindowIsFixedWithMinimiseAndCloseOnly) {
     win32::MainWindow& w = makeWindow();
     EXPECT_EQ(win32::windowText(w.window()), u"Morvel");
@@ -98,8 +130,7 @@ TEST_F(LayoutTest, WindowIsFixedWithMinimiseAndCloseOnly) {
     EXPECT_EQ(GetMenu(w.window()), nullptr);
     RECT client{};
     GetClientRect(w.window(), &client);
-    EXPECT_EQ(client.right - client.left, 649);
-    EXPECT_EQ(client.bottom - client.top, 673);
+    expectAt(client, 0, 0, 9735, 10095, expectedDpi());
     EXPECT_FALSE(IsWindowVisible(w.window())) << "shown before its Load event";
     EXPECT_NE(GetClassLongPtrW(w.window(), GCLP_HICON), 0u);
     EXPECT_NE(SendMessageW(w.window(), WM_GETICON, ICON_BIG, 0), 0);
@@ -113,11 +144,8 @@ TEST_F(LayoutTest, EveryControlAtItsPlaceWithItsCaption) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(GetParent(control), w.window());
         EXPECT_TRUE(sameClass(className(control), c.className)) << ascii(className(control));
-        const RECT r = clientRect(control, w.window());
-        EXPECT_EQ(r.left, (c.frame.left + c.at.left) / 15);
-        EXPECT_EQ(r.top, (c.frame.top + c.at.top) / 15);
-        EXPECT_EQ(r.right - r.left, c.at.width / 15);
-        EXPECT_EQ(r.bottom - r.top, c.at.height / 15);
+        expectAt(clientRect(control, w.window()), c.frame.left + c.at.left, c.frame.top + c.at.top, c.at.width,
+                 c.at.height, expectedDpi());
         EXPECT_EQ(win32::windowText(control), c.caption);
         const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
         if (isOption(control)) {
@@ -155,11 +183,7 @@ TEST_F(LayoutTest, BuiltFromTheFormTable) {
         }
         EXPECT_TRUE(sameClass(className(control), kind)) << ascii(className(control));
         const form::Twips at = form::inWindow(c);
-        const RECT r = clientRect(control, w.window());
-        EXPECT_EQ(r.left, at.left / 15);
-        EXPECT_EQ(r.top, at.top / 15);
-        EXPECT_EQ(r.right - r.left, at.width / 15);
-        EXPECT_EQ(r.bottom - r.top, at.height / 15);
+        expectAt(clientRect(control, w.window()), at.left, at.top, at.width, at.height, expectedDpi());
         EXPECT_EQ(win32::windowText(control), std::u16string(c.caption));
         if (c.kind == Kind::ComboBox) {
             ASSERT_EQ(SendMessageW(control, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.entries.size()));
@@ -287,6 +311,45 @@ TEST_F(LayoutTest, LabelCaptionsFitWhole) {
         GetClientRect(label, &r);
         EXPECT_LE(extent.cx, r.right);
         EXPECT_LE(extent.cy, r.bottom);
+    }
+}
+
+// The width a text takes in a control's own font.
+LONG textWidth(HWND control, const std::u16string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, win32::wide(text), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
+// Check boxes and option buttons show their caption beside the box, and a
+// combo box shows an entry in its field: none of them is cut.
+TEST_F(LayoutTest, CaptionsAndEntriesFitWhole) {
+    win32::MainWindow& w = makeWindow();
+    const win32::WindowControls& c = w.widgets();
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE) * 2;
+    for (HWND button : {c.chkSubfolders, c.chkPortable, c.chkBackups, c.optCompress, c.optTest, c.optDecompress,
+                        c.optList}) {
+        const std::u16string caption = win32::windowText(button);
+        RECT r{};
+        GetClientRect(button, &r);
+        EXPECT_LE(box + textWidth(button, caption), r.right) << ascii(caption);
+    }
+    for (HWND combo : {c.cboCompression, c.cboSilence}) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            wchar_t entry[64] = {};
+            const LRESULT n = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+            const std::u16string text = win32::fromWide(entry, static_cast<std::size_t>(n));
+            // The field's edit keeps a margin of a pixel or two at either end.
+            EXPECT_LE(textWidth(combo, text) + 4, info.rcItem.right - info.rcItem.left) << ascii(text);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/qt/window_layout.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -29,6 +31,36 @@ void fitCaptions(const std::vector<QLabel*>& labels) {
     if (allFit()) return;
     while (font.pointSizeF() > 6.5 && !allFit()) font.setPointSizeF(font.pointSizeF() - 0.5);
     for (QLabel* l : labels) l->setFont(font);
+}
+
+// The room for text in a combo box's field: the field less the line
+// edit's own margin on either side and its cursor.
+int comboTextRoom(const QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = true;
+    option.rect = QRect(QPoint(0, 0), box.size());
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    return field.width() - 2 * 2 - 1;
+}
+
+// As for the labels: combo boxes whose longest entry would not show whole
+// in the field get a smaller font, the same for both.
+void fitEntries(const std::vector<QComboBox*>& boxes) {
+    if (boxes.empty()) return;
+    QFont font = boxes.front()->font();
+    auto allFit = [&] {
+        const QFontMetrics metrics(font);
+        return std::all_of(boxes.begin(), boxes.end(), [&](QComboBox* box) {
+            for (int i = 0; i < box->count(); ++i) {
+                if (metrics.horizontalAdvance(box->itemText(i)) > comboTextRoom(*box)) return false;
+            }
+            return true;
+        });
+    };
+    if (allFit()) return;
+    while (font.pointSizeF() > 6.5 && !allFit()) font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QComboBox* box : boxes) box->setFont(font);
 }
 
 QComboBox* combo(QWidget* parent, const form::Control& c) {
@@ -100,6 +132,7 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     // Frames come before what they hold, so each parent exists when needed.
     std::map<std::u16string_view, QWidget*> made;
     std::vector<QLabel*> labels;
+    std::vector<QComboBox*> combos;
     for (const form::Control& c : form::kControls) {
         QWidget* parent = c.parent.empty() ? &window : made.at(c.parent);
         QWidget* widget = make(parent, c);
@@ -108,8 +141,10 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
                             form::pixels(c.place.height));
         made[c.name] = widget;
         if (c.kind == form::Kind::Label) labels.push_back(static_cast<QLabel*>(widget));
+        if (c.kind == form::Kind::ComboBox) combos.push_back(static_cast<QComboBox*>(widget));
     }
     fitCaptions(labels);
+    fitEntries(combos);
 
     QWidget* previous = nullptr;
     for (const form::Control* c : form::inTabOrder()) {

@@ -3,9 +3,13 @@
 // folders named on the command line join the list as if dropped.
 #include <ole2.h>
 
+#include "app/win32/dpi.h"
 #include "app/win32/program_start.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+    // Drawn sharp at every monitor's scale instead of stretched by the
+    // system (the manifest says so too; this serves where it is not read).
+    morvel::win32::declareDpiAwareness();
     // Drops from the shell come through OLE.
     OleInitialize(nullptr);
     try {

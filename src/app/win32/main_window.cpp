@@ -3,12 +3,22 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "app/form_table.h"
+#include "app/win32/dpi.h"
 #include "app/win32/window_icon.h"
 
 namespace morvel::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"MorvelWindow";
+
+// The DPI messages, for headers of systems that predate them.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 // One icon for the program's lifetime: the class holds it for every window
 // of the class.
@@ -34,6 +44,29 @@ ATOM registerClass() {
     return atom;
 }
 
+// The outer size of the window whose client area is the drawn one at dpi.
+SIZE windowSizeAt(UINT dpi) {
+    const int at = static_cast<int>(dpi);
+    return windowSizeFor(form::pixels(form::kClientWidth, at), form::pixels(form::kClientHeight, at), kWindowStyle,
+                         kWindowExStyle, dpi);
+}
+
+// Makes the client area the drawn one at dpi, keeping the window's top-left
+// corner. The frame is measured, not only computed: where the system does
+// not scale the frame with the DPI (per-monitor awareness of the first
+// version; Wine) the computed frame is off.
+void fitClientArea(HWND window, UINT dpi) {
+    const int at = static_cast<int>(dpi);
+    const int width = form::pixels(form::kClientWidth, at), height = form::pixels(form::kClientHeight, at);
+    RECT outer{}, client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const int dx = width - client.right, dy = height - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(DialogOverrides overrides)
@@ -47,17 +80,19 @@ MainWindow::MainWindow(DialogOverrides overrides)
         throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot register the window class");
     }
 
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+    // Sized once it is known which monitor, and so which DPI, it is on.
     const std::u16string caption(form::kCaption);
     window_ = CreateWindowExW(kWindowExStyle, kClassName, wide(caption), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+                              kClientWidth, kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw Error(static_cast<std::int32_t>(GetLastError()), u"frmUPXGUI", u"Cannot create the window");
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIcon()));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(appIcon()));
     try {
-        w_ = buildWindowControls(window_);
+        const UINT dpi = dpiOf(window_);
+        const SIZE size = windowSizeAt(dpi);
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitClientArea(window_, dpi);
+        w_ = buildWindowControls(window_, dpi, fonts_);
     } catch (...) {
         DestroyWindow(window_);
         throw;
@@ -215,6 +250,24 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (target) SetFocus(target);
             }
             return 0;
+        case WM_GETDPISCALEDSIZE: {
+            // The client area at the new DPI is the drawn one, exactly: the
+            // system's own guess scales the whole window and rounds.
+            *reinterpret_cast<SIZE*>(lParam) = windowSizeAt(LOWORD(wParam));
+            return TRUE;
+        }
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI, or the user changed its
+            // scale: the system's suggested place keeps the window where
+            // the user sees it, and its size is the one answered above
+            // where the system asks.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            fitClientArea(window_, LOWORD(wParam));
+            layOutControls(window_, w_, LOWORD(wParam), fonts_);
+            return 0;
+        }
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;

@@ -49,6 +49,7 @@ private:
 
     HWND window_ = nullptr;
     WindowControls w_{};
+    ControlFonts fonts_;  // released after the destructor has destroyed the window and its controls
     std::unique_ptr<Win32ListBox> lstFiles_;
     std::unique_ptr<Win32TextBox> txtUPXSource_;
     std::unique_ptr<Win32CheckBox> chkSubfolders_;

@@ -1,11 +1,13 @@
 #include "app/win32/window_layout.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <map>
 #include <span>
 #include <vector>
 
+#include "app/win32/dpi.h"
 #include "app/win32/rich_text_box.h"
 
 namespace morvel::win32 {
@@ -48,55 +50,102 @@ ControlClass classOf(form::Kind kind) {
     return {WC_STATICW, kChild, 0};
 }
 
-// Room for the list below a combo's field: a few rows of the dialog font.
-constexpr int kComboListHeight = 200;
+// Room for the list below a combo's field, in twips: a few rows of the
+// dialog font.
+constexpr int kComboListTwips = 3000;
 
-HFONT dialogFont() {
-    static HFONT font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-            if (HFONT f = CreateFontIndirectW(&metrics.lfMessageFont)) return f;
-        }
-        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    }();
-    return font;
-}
+// A text that must show whole in a room so many pixels wide.
+struct TextRoom {
+    HWND control;
+    std::u16string text;
+    LONG room;
+};
 
-// The places were drawn for a smaller dialog font than many systems use:
-// labels whose captions would be cut off get a slightly smaller font, the
-// same for all of them so that they still look alike.
-void fitCaptions(const std::vector<HWND>& labels) {
-    if (labels.empty()) return;
-    HDC dc = GetDC(labels.front());
+// A smaller font than `font` with which every text fits its room, or null
+// when they fit already: the places were drawn for a smaller dialog font
+// than many systems use. One font for all the texts, so that the controls
+// that get it still look alike.
+HFONT fittingFont(const std::vector<TextRoom>& texts, HFONT font) {
+    if (texts.empty()) return nullptr;
+    HDC dc = GetDC(texts.front().control);
     LOGFONTW look{};
-    GetObjectW(dialogFont(), sizeof look, &look);
-    auto allFit = [&](HFONT font) {
-        HGDIOBJ previous = SelectObject(dc, font);
+    GetObjectW(font, sizeof look, &look);
+    auto allFit = [&](HFONT candidate) {
+        HGDIOBJ previous = SelectObject(dc, candidate);
         bool fit = true;
-        for (HWND label : labels) {
-            const std::u16string caption = windowText(label);
+        for (const TextRoom& t : texts) {
             SIZE extent{};
-            GetTextExtentPoint32W(dc, wide(caption), static_cast<int>(caption.size()), &extent);
-            RECT r{};
-            GetClientRect(label, &r);
-            fit = fit && extent.cx <= r.right;
+            GetTextExtentPoint32W(dc, wide(t.text), static_cast<int>(t.text.size()), &extent);
+            fit = fit && extent.cx <= t.room;
         }
         SelectObject(dc, previous);
         return fit;
     };
-    HFONT font = nullptr;
+    HFONT smaller = nullptr;
     const LONG sign = look.lfHeight < 0 ? -1 : 1;
-    while (!allFit(font ? font : dialogFont()) && look.lfHeight * sign > 6) {
-        if (font) DeleteObject(font);
+    while (!allFit(smaller ? smaller : font) && look.lfHeight * sign > 6) {
+        if (smaller) DeleteObject(smaller);
         look.lfHeight -= sign;
-        font = CreateFontIndirectW(&look);
-        if (!font) break;
+        smaller = CreateFontIndirectW(&look);
+        if (!smaller) break;
     }
-    ReleaseDC(labels.front(), dc);
-    // Lives as long as the program: the labels use it until the end.
-    if (font) {
-        for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ReleaseDC(texts.front().control, dc);
+    return smaller;
+}
+
+// A label's caption fits its client area.
+std::vector<TextRoom> captionRooms(const std::vector<HWND>& labels) {
+    std::vector<TextRoom> texts;
+    for (HWND label : labels) {
+        RECT r{};
+        GetClientRect(label, &r);
+        texts.push_back({label, windowText(label), r.right});
+    }
+    return texts;
+}
+
+// Each entry of a combo box fits the field's edit, less the margin of a
+// pixel or two it keeps at either end.
+std::vector<TextRoom> entryRooms(const std::vector<HWND>& combos) {
+    constexpr LONG kEditMargins = 4;
+    std::vector<TextRoom> texts;
+    for (HWND combo : combos) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(combo, &info)) continue;
+        const LONG room = info.rcItem.right - info.rcItem.left - kEditMargins;
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+            if (length <= 0) continue;
+            std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
+            entry.resize(static_cast<std::size_t>(length));
+            texts.push_back({combo, fromWide(entry), room});
+        }
+    }
+    return texts;
+}
+
+// A drop-down combo box sizes its field by its font; this makes the field
+// exactly as high as its place. The field's height follows the item height
+// set for it, though not always one to one (Wine answers the item height
+// asked for plus two), so the height asked for is corrected from what the
+// field then measures.
+void fitComboField(HWND combo, int height) {
+    auto fieldHeight = [combo] {
+        RECT r{};
+        GetWindowRect(combo, &r);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    const LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (item == CB_ERR) return;
+    int asked = static_cast<int>(item);
+    for (int round = 0; round < 3; ++round) {
+        const int off = height - fieldHeight();
+        if (off == 0 || asked + off < 1) return;
+        asked += off;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
     }
 }
 
@@ -117,10 +166,18 @@ std::u16string controlName(int id) {
     return std::u16string(form::kControls[static_cast<std::size_t>(row)].name);
 }
 
-WindowControls buildWindowControls(HWND window) {
+ControlFonts::~ControlFonts() { replace({}); }
+
+void ControlFonts::replace(Set fonts) {
+    for (HFONT font : {fonts_.dialog, fonts_.labels, fonts_.entries}) {
+        if (font) DeleteObject(font);
+    }
+    fonts_ = fonts;
+}
+
+WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     std::map<std::u16string_view, HWND> made;
-    std::vector<HWND> labels;
     // Created in keyboard order, lowest tab index first: the order of
     // creation is the order Tab moves in. The first control opens the
     // window's first group; the first option button opens the option
@@ -134,24 +191,18 @@ WindowControls buildWindowControls(HWND window) {
             firstOption = false;
         }
         first = false;
-        const form::Twips at = form::inWindow(*c);
-        int height = form::pixels(at.height);
-        if (c->kind == form::Kind::ComboBox) height += kComboListHeight;
         const std::u16string caption(c->caption);
-        HWND control = CreateWindowExW(kind.exStyle, kind.className, wide(caption), kind.style, form::pixels(at.left),
-                                       form::pixels(at.top), form::pixels(at.width), height, window,
+        // Placed by the layout below, at the window's DPI.
+        HWND control = CreateWindowExW(kind.exStyle, kind.className, wide(caption), kind.style, 0, 0, 0, 0, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(c->name))), instance,
                                        nullptr);
         if (!control) {
             throw Error(static_cast<std::int32_t>(GetLastError()), std::u16string(c->name),
                         u"Cannot create the control");
         }
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont()), FALSE);
         if (c->kind == form::Kind::ComboBox) fill(control, c->entries);
-        if (c->kind == form::Kind::Label) labels.push_back(control);
         made[c->name] = control;
     }
-    fitCaptions(labels);
 
     WindowControls w{};
     w.Frame1 = made.at(u"Frame1");
@@ -175,7 +226,54 @@ WindowControls buildWindowControls(HWND window) {
     w.rtbLog = made.at(u"rtbLog");
     styleLogView(w.rtbLog);
     SendMessageW(made.at(form::kInitialOption), BM_SETCHECK, BST_CHECKED, 0);
+    layOutControls(window, w, dpi, fonts);
     return w;
+}
+
+void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts& fonts) {
+    const int at = static_cast<int>(dpi);
+    HFONT dialog = createDialogFont(dpi);
+    std::vector<HWND> labels, combos;
+    std::vector<int> fieldHeights;
+    for (const form::Control& c : form::kControls) {
+        HWND control = GetDlgItem(window, controlId(c.name));
+        if (!control) continue;
+        const form::PixelRect r = form::pixels(form::inWindow(c), at);
+        if (c.kind != form::Kind::RichTextBox) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialog), FALSE);
+        // The height of a combo box covers its drop-down list as well.
+        const int height = r.height + (c.kind == form::Kind::ComboBox ? form::pixels(kComboListTwips, at) : 0);
+        SetWindowPos(control, nullptr, r.left, r.top, r.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == form::Kind::ComboBox) {
+            fitComboField(control, r.height);
+            combos.push_back(control);
+            fieldHeights.push_back(r.height);
+        }
+        if (c.kind == form::Kind::Label) labels.push_back(control);
+    }
+    HFONT labelFont = fittingFont(captionRooms(labels), dialog);
+    if (labelFont) {
+        for (HWND label : labels) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
+    }
+    HFONT entryFont = fittingFont(entryRooms(combos), dialog);
+    if (entryFont) {
+        for (std::size_t i = 0; i < combos.size(); ++i) {
+            SendMessageW(combos[i], WM_SETFONT, reinterpret_cast<WPARAM>(entryFont), FALSE);
+            fitComboField(combos[i], fieldHeights[i]);
+        }
+    }
+    // The log's point size is turned into pixels at the system's DPI; on a
+    // monitor of another DPI the control zooms to match.
+    const UINT system = systemDpi();
+    if (dpi == system) {
+        SendMessageW(w.rtbLog, EM_SETZOOM, 0, 0);
+    } else {
+        SendMessageW(w.rtbLog, EM_SETZOOM, dpi, system);
+    }
+    // The old fonts go only now that no control uses them.
+    fonts.replace({dialog, labelFont, entryFont});
+    // The fonts were set without a redraw: the whole window, controls and
+    // all, is drawn once now.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 }  // namespace morvel::win32

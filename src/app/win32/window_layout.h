@@ -11,6 +11,7 @@
 
 namespace morvel::win32 {
 
+// The client area at 96 dots per inch.
 inline constexpr int kClientWidth = form::pixels(form::kClientWidth);
 inline constexpr int kClientHeight = form::pixels(form::kClientHeight);
 
@@ -45,8 +46,34 @@ struct WindowControls {
 // The name of a control of the window, by its id ("" for none).
 std::u16string controlName(int id);
 
-// Creates every control on window; throws morvel::Error when one cannot be
-// made.
-WindowControls buildWindowControls(HWND window);
+// The fonts the controls are drawn with at one DPI: the dialog font, and
+// for the labels and for the combo boxes a smaller one where their
+// captions or entries would not fit.
+class ControlFonts {
+public:
+    struct Set {
+        HFONT dialog = nullptr;
+        HFONT labels = nullptr;   // null: the dialog font serves
+        HFONT entries = nullptr;  // null: the dialog font serves
+    };
+    ControlFonts() = default;
+    ~ControlFonts();
+    ControlFonts(const ControlFonts&) = delete;
+    ControlFonts& operator=(const ControlFonts&) = delete;
+    // Takes over the fonts, releasing those it held.
+    void replace(Set fonts);
+
+private:
+    Set fonts_;
+};
+
+// Creates every control on window and lays them out at dpi; throws
+// morvel::Error when one cannot be made.
+WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts);
+
+// Places every control of window at dpi (the form table's twips as pixels
+// at that DPI) and gives them fonts of that DPI, which replace those in
+// fonts.
+void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts& fonts);
 
 }  // namespace morvel::win32
