@@ -6,6 +6,7 @@
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
 #include "common/scope_exit.h"
+#include "platform/conventions.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
 
@@ -68,8 +69,11 @@ void frmUPXGUI::batchRun() {
         outputShown_ = outputDropped_ = 0;
         try {
             if (backups == 1) backupCopy(name);
+            output_.emplace(platform::outputLineBreak());
             exitCode = Console->RunProcess(commandLine, u"");
+            finishOutput();
         } catch (const Error& e) {
+            output_.reset();
             // The error's own text is fixed; the system's reason is what
             // tells the user what to mend.
             if (const auto& failure = self->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/controls.h"
+#include "app/output_lines.h"
 #include "common/error.h"
 
 namespace morvel {
@@ -79,6 +81,9 @@ private:
                    const std::function<void(std::int16_t)>& apply);
 
     void Console_ReadProcess(std::u16string& readData);
+    // The end of one packer run's output: its unfinished last line shown.
+    void finishOutput();
+    void showOutputLines(std::vector<OutputLineBuffer::Line> lines);
     std::u16string ComputerName();
 
     // Members the window's design names (Console, mSilence) keep those
@@ -89,6 +94,8 @@ private:
     // Of the packer run in progress: characters shown and dropped.
     std::int64_t outputShown_ = 0;
     std::int64_t outputDropped_ = 0;
+    // Joins the lines of the packer run in progress across its chunks.
+    std::optional<OutputLineBuffer> output_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 

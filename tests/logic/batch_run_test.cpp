@@ -102,11 +102,14 @@ TEST_F(BatchRunTest, SilenceLevels) {
     struct SilenceCase {
         std::int16_t silence;
         std::u16string switches;
-        std::size_t reportLines;  // between the start line's empty line and the finish line
+        // Between the start line's empty line and the finish line: the
+        // report's lines as the packer wrote them, nothing for the break
+        // that ends its last line.
+        std::size_t reportLines;
     };
     const SilenceCase cases[] = {
-        {0, u"-1 ", 10},
-        {1, u"-1 -q ", 6},
+        {0, u"-1 ", 9},
+        {1, u"-1 -q ", 5},
         {2, u"-1 -qq ", 0},
         {3, u"-1 ", 0},
     };
