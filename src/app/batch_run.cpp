@@ -6,22 +6,12 @@
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
 #include "common/scope_exit.h"
+#include "files/backup_copy.h"
 #include "platform/conventions.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
 
 namespace morvel {
-namespace {
-
-constexpr std::int32_t kErrBackup = objectError(410);
-
-void backupCopy(const std::u16string& name) {
-    if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
-        throw Error(kErrBackup, u"Backup", u"Cannot make the backup copy: " + failure->description);
-}
-
-}  // namespace
-
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
     // a click during it starts nothing.
@@ -65,10 +55,10 @@ void frmUPXGUI::batchRun() {
         }
         const std::u16string commandLine = command + quoteArgument(name);
         AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+        if (backups == 1 && !backUp(name)) continue;
         std::int32_t exitCode = 0;
         outputShown_ = outputDropped_ = 0;
         try {
-            if (backups == 1) backupCopy(name);
             output_.emplace(platform::outputLineBreak());
             exitCode = Console->RunProcess(commandLine, u"");
             finishOutput();
@@ -97,6 +87,23 @@ void frmUPXGUI::batchRun() {
         AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }
     AddLog(u"Finished all files", clrRed);
+}
+
+bool frmUPXGUI::backUp(const std::u16string& name) {
+    const BackupOutcome backup = makeBackup(name);
+    switch (backup.kind) {
+        case BackupOutcome::Kind::Copied:
+            AddLog(u"Backup copy: " + backup.path, clrWhite);
+            return true;
+        case BackupOutcome::Kind::Identical:
+            AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
+            return true;
+        case BackupOutcome::Kind::Failed: break;
+    }
+    // Packed without a backup the user asked for, the file could not be
+    // had back if the packer spoils it; the other files still get theirs.
+    AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
+    return false;
 }
 
 }  // namespace morvel

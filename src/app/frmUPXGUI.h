@@ -72,6 +72,9 @@ private:
     static std::u16string errorText(const Error& e);
 
     void batchRun();
+    // The backup copy of one file, and its line in the log; false when
+    // there is none and the file must not be packed.
+    bool backUp(const std::u16string& name);
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void loadSettings();
     void loadOperation();

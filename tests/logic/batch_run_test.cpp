@@ -2,6 +2,7 @@
 // lines in order and in their colours.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "capture/clsConsoleCapture.h"
 #include "logic_fixture.h"
@@ -59,6 +60,8 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
         EXPECT_EQ(lines[i].text, u"Starting " + command + u"\"" + u16(f) + u"\"");
         EXPECT_EQ(lines[i++].colour, clrWhite);
         EXPECT_EQ(lines[i++].text, u"");
+        EXPECT_EQ(lines[i].text, u"Backup copy: " + u16(f) + u".bak");
+        EXPECT_EQ(lines[i++].colour, clrWhite);
         const std::size_t report = i;
         while (i < lines.size() && !starts(lines[i], u"Finished ")) ++i;
         ASSERT_LT(i, lines.size());
@@ -155,25 +158,90 @@ TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
     EXPECT_EQ(readFile(a), aBytes);
 }
 
-TEST_F(BatchRunTest, BackupThatCannotBeWrittenStopsTheRunNotTheProgram) {
-    setOptions(0, 0, 1);
-    fs::create_directory(a + ".bak");  // a folder where the backup goes
-    addRows({a, b});
-    compress();
-    ASSERT_EQ(w().messageBox.shown.size(), 1u);
-    EXPECT_NE(w().messageBox.shown[0].find(u"backup"), std::u16string::npos);
-    EXPECT_EQ(readFile(a), aBytes) << "packed without its backup";
-    EXPECT_EQ(readFile(b), bBytes) << "a further row was processed";
-    EXPECT_EQ(log().back().text, w().messageBox.shown[0]);
-    EXPECT_EQ(log().back().colour, clrRed);
-    EXPECT_EQ(frm().console(), nullptr);
-    EXPECT_EQ(w().programEnd.ends, 0);
+// Run after run with backups on, the original is never lost: a backup that
+// differs from the file is kept and the new copy goes beside it; one that
+// holds the same bytes makes a copy unnecessary.
+TEST_F(BatchRunTest, BackupsNeverReplaceAnEarlierOne) {
+    struct Step {
+        const char* what;
+        bool decompress;
+        std::u16string backupLine;  // the white line after the start line
+        bool packedAfter;
+    };
+    const std::u16string file = u16(a);
+    const Step steps[] = {
+        {"first pack", false, u"Backup copy: " + file + u".bak", true},
+        {"packing the packed file", false, u"Backup copy: " + file + u".bak.1", true},
+        {"and once more", false, u"An identical backup exists: " + file + u".bak.1 - no new copy made", true},
+        {"unpacking", true, u"An identical backup exists: " + file + u".bak.1 - no new copy made", false},
+        {"packing the original again", false, u"An identical backup exists: " + file + u".bak - no new copy made",
+         true},
+    };
+    addRows({a});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.decompress) w().optDecompress.setValue(true);
+        else w().optCompress.setValue(true);
+        setOptions(0, 3, 1);
+        const std::size_t before = log().size();
+        compress();
+        const std::vector<LogLine> lines = log();
+        ASSERT_GE(lines.size(), before + 3);
+        EXPECT_EQ(lines[before + 2].text, step.backupLine);
+        EXPECT_EQ(lines[before + 2].colour, clrWhite);
+        EXPECT_EQ(isPacked(a), step.packedAfter);
+        EXPECT_EQ(readFile(a + ".bak"), aBytes) << "the original's backup changed";
+    }
+    EXPECT_TRUE(isPacked(a + ".bak.1"));
+    EXPECT_FALSE(fs::exists(a + ".bak.2"));
+}
 
-    // The window goes on working.
-    fs::remove(a + ".bak");
-    compress();
-    EXPECT_EQ(log().back().text, u"Finished all files");
-    EXPECT_EQ(readFile(a + ".bak"), aBytes);
+// A file that cannot be backed up is not packed; it gets a red line, and
+// the run goes on with the next file. No message box: the run goes on.
+TEST_F(BatchRunTest, FileThatCannotBeBackedUpIsLeftAndTheRunGoesOn) {
+    struct BackupFailure {
+        const char* what;
+        std::function<void()> arrange;
+        std::u16string reason;  // part of the red line
+    };
+    const BackupFailure cases[] = {
+        {"the backup's name is a folder", [&] { fs::create_directory(a + ".bak"); }, u"it is a folder"},
+        {"no free name left",
+         [&] {
+             writeFile(a + ".bak", "other");
+             for (int n = 1; n <= 999; ++n) writeFile(a + ".bak." + std::to_string(n), "other");
+         },
+         u"Cannot find a free name for the backup of " + u16(a)},
+    };
+    for (const BackupFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "first file.bin.bak");
+        for (int n = 1; n <= 999; ++n) fs::remove(a + ".bak." + std::to_string(n));
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        writeFile(b, bBytes);
+        fs::remove(b + ".bak");
+        c.arrange();
+        setOptions(0, 3, 1);
+        addRows({a, b});
+        compress();
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        EXPECT_EQ(readFile(a), aBytes) << "packed without its backup";
+        EXPECT_TRUE(isPacked(b)) << "the next file was not packed";
+        EXPECT_EQ(readFile(b + ".bak"), bBytes);
+        const std::vector<LogLine> lines = log();
+        const std::u16string start = u"Cannot back up " + u16(a) + u": ";
+        const auto red = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return starts(l, start); });
+        ASSERT_NE(red, lines.end());
+        EXPECT_EQ(red->colour, clrRed);
+        EXPECT_NE(red->text.find(c.reason), std::u16string::npos) << narrow(red->text);
+        EXPECT_TRUE(red->text.ends_with(u" - the file is not packed")) << narrow(red->text);
+        const auto all = texts(lines);
+        EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 0);
+        EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 1);
+        EXPECT_EQ(frm().console(), nullptr);
+    }
 }
 
 TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
