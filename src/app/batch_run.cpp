@@ -1,7 +1,10 @@
 // The Compress button: the packer once for every listed file.
+#include <optional>
 #include <string>
 
 #include "app/command_text.h"
+#include "app/compression_level.h"
+#include "app/form_table.h"
 #include "app/frmUPXGUI.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
@@ -27,7 +30,21 @@ void frmUPXGUI::batchRun() {
     options.decompress = c_.optDecompress.value();
     options.test = c_.optTest.value();
     options.list = c_.optList.value();
-    options.compressionIndex = c_.cboCompression.listIndex();
+    const bool compressing = !options.decompress && !options.test && !options.list;
+    if (compressing) {
+        // The box is editable: typed text that names an entry selects it;
+        // anything else would reach the packer as a level it refuses.
+        const std::optional<std::int16_t> level = chosenCompressionIndex(
+            c_.cboCompression.listIndex(), c_.cboCompression.text(),
+            {form::kCompressionEntries.begin(), form::kCompressionEntries.end()});
+        if (!level) {
+            AddLog(u"The compression level \"" + c_.cboCompression.text() +
+                       u"\" is not one of the list - choose a level from the list", clrRed);
+            return;
+        }
+        if (*level != c_.cboCompression.listIndex()) c_.cboCompression.setListIndex(*level);
+        options.compressionIndex = *level;
+    }
     mSilence = c_.cboSilence.listIndex();
     options.silenceIndex = mSilence;
     const std::u16string packer = c_.txtUPXSource.text();

@@ -133,6 +133,53 @@ TEST_F(BatchRunTest, SilenceLevels) {
     }
 }
 
+// The level box is editable. Typed text that names an entry selects it and
+// the packer gets that level; any other text starts no run and asks, in
+// red, for a level from the list. Other operations need no level.
+TEST_F(BatchRunTest, TypedCompressionLevel) {
+    struct TypedCase {
+        std::u16string typed;
+        bool decompress;
+        std::int16_t selected;   // the box's entry afterwards; -1: none
+        std::u16string switches;  // empty: no run
+    };
+    const TypedCase cases[] = {
+        {u"7", false, 6, u"-7 "},
+        {u" best ", false, 9, u"--best "},
+        {u"BRUTE (very slow!)", false, 10, u"--brute "},
+        {u"0", false, -1, u""},
+        {u"", false, -1, u""},
+        {u"7 please", false, -1, u""},
+        {u"10", false, -1, u""},
+        {u"fastest", true, -1, u"-d "},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(narrow(c.typed));
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        setOptions(0, 3, 0);
+        if (c.decompress) w().optDecompress.setValue(true);
+        w().cboCompression.type(u"\b" + c.typed);
+        addRows({a});
+        compress();
+        EXPECT_EQ(w().cboCompression.listIndex(), c.selected);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        const std::vector<LogLine> lines = log();
+        ASSERT_FALSE(lines.empty());
+        if (c.switches.empty()) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text,
+                      u"The compression level \"" + c.typed + u"\" is not one of the list - choose a level from the list");
+            EXPECT_EQ(lines[0].colour, clrRed);
+            EXPECT_EQ(readFile(a), aBytes);
+            continue;
+        }
+        EXPECT_EQ(lines[0].text, u"Starting " + u16(packerPath()) + u" " + c.switches + u"\"" + u16(a) + u"\"");
+        EXPECT_EQ(isPacked(a), !c.decompress);
+    }
+}
+
 TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
     setOptions(0, 0, 0);
     addRows({a, a});  // the second pass finds it packed already
@@ -296,6 +343,7 @@ TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
 }
 
 TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLine) {
+    setOptions(0, 0, 0);
     compress();
     const std::vector<LogLine> lines = log();
     ASSERT_EQ(lines.size(), 1u);

@@ -274,6 +274,7 @@ private slots:
             auto w = makeWindow(doubles);
             w->controls().txtUPXSource.setText(fromAnsi(FAKEUPX_PATH));
             w->controls().chkBackups.setValue(1);
+            w->controls().cboCompression.setListIndex(0);
             drop(w->findChild<QListWidget*>("lstFiles"), {path});
             QCOMPARE(w->controls().lstFiles.listCount(), 1);
             QTest::mouseClick(w->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);
