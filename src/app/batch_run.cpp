@@ -17,7 +17,7 @@
 namespace morvel {
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
-    // a click during it starts nothing.
+    // during it the button is Stop.
     if (Console) return;
 
     if (!modINIHandling::FileExists(c_.txtUPXSource.text())) {
@@ -60,12 +60,21 @@ void frmUPXGUI::batchRun() {
         if (Console.get() == self) Console_ReadProcess(data);
     });
     Console = std::move(capture);
-    const ScopeExit release([this] { Console.reset(); });
+    stops_ = 0;
+    c_.cmdCompress.setCaption(u"Stop");
+    const ScopeExit release([this] {
+        Console.reset();
+        c_.cmdCompress.setCaption(u"Compress");
+    });
 
     const std::int32_t last = c_.lstFiles.listCount() - 1;
-    for (std::int32_t i = 0; i <= last; ++i) {
+    std::int32_t i = 0;
+    std::u16string current;  // the file of the latest row handled
+    bool packerEnded = false;
+    for (; i <= last && stops_ == 0; ++i) {
         c_.lstFiles.setListIndex(i);
         const std::u16string name = c_.lstFiles.list(i);
+        current = name;
         if (!modINIHandling::FileExists(name)) {
             AddLog(u"File not found: " + name, clrRed);
             continue;
@@ -73,6 +82,10 @@ void frmUPXGUI::batchRun() {
         const std::u16string commandLine = command + quoteArgument(name);
         AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
         if (backups == 1 && !backUp(name)) continue;
+        // The packer writes NAME.upx beside the file and renames it over the
+        // file at its end: one that is there after a stopped run is its.
+        const std::u16string temporary = name + u".upx";
+        const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
         std::int32_t exitCode = 0;
         outputShown_ = outputDropped_ = 0;
         try {
@@ -95,6 +108,16 @@ void frmUPXGUI::batchRun() {
             AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                    clrRed);
         }
+        if (stops_ >= 2) {
+            // Ended by the second Stop: the file itself is whole, as the
+            // packer replaces it only at its end. Its temporary file is left
+            // where it is: Morvel deletes nothing of the user's on a guess.
+            packerEnded = true;
+            if (!temporaryBefore && platform::fileAttributes(temporary))
+                AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
+            ++i;
+            break;
+        }
         // 0, 1 and 2 are the packer's own success, error and warning, which
         // its report explains; anything else (a crash shows as 128 + the
         // signal on POSIX) would otherwise pass for success.
@@ -103,7 +126,24 @@ void frmUPXGUI::batchRun() {
         }
         AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }
+    if (stops_ > 0) logStop(current, packerEnded, last - i + 1);
     AddLog(u"Finished all files", clrRed);
+}
+
+void frmUPXGUI::stopRun() {
+    ++stops_;
+    if (stops_ == 1) {
+        AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)", clrRed);
+        return;
+    }
+    Console->Terminate();
+}
+
+void frmUPXGUI::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {
+    const std::u16string notProcessed =
+        decimal(left) + (left == 1 ? u" file not processed" : u" files not processed");
+    if (packerEnded) AddLog(u"Stopped " + name + u": its packer was ended; " + notProcessed, clrRed);
+    else AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
 }
 
 bool frmUPXGUI::backUp(const std::u16string& name) {

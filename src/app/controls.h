@@ -27,6 +27,13 @@ struct CheckBox {
     virtual void setValue(std::int16_t value) = 0;  // throws for other than 0..2
 };
 
+// A push button whose caption the program changes.
+struct CommandButton {
+    virtual ~CommandButton() = default;
+    virtual std::u16string caption() const = 0;
+    virtual void setCaption(const std::u16string& caption) = 0;
+};
+
 // One of a group; selecting one clears the others.
 struct OptionButton {
     virtual ~OptionButton() = default;

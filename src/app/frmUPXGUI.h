@@ -37,6 +37,7 @@ public:
         controls::ComboBox& cboCompression;
         controls::ComboBox& cboSilence;
         controls::RichTextBox& rtbLog;
+        controls::CommandButton& cmdCompress;
         controls::FileOpenDialog& cdlUPX;
         controls::MessageBox& messageBox;
         controls::ProgramEnd& programEnd;
@@ -49,7 +50,12 @@ public:
     // message box with its number and description; then the program ends.
     void Form_Load();
     void Form_Unload();
+    // Starts a run; during a run it is the Stop button (its caption reads
+    // "Stop"): the first Stop lets the current file finish and starts no
+    // further one, a second ends the packer at once.
     void cmdCompress_Click();
+    // The Esc key: Stop during a run, nothing otherwise.
+    void Form_EscapeKey();
     void cmdUPXSourceBrowse_Click();
     void lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames);
 
@@ -72,6 +78,9 @@ private:
     static std::u16string errorText(const Error& e);
 
     void batchRun();
+    void stopRun();
+    // The lines that end a stopped run: which file, how many were left.
+    void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);
     // The backup copy of one file, and its line in the log; false when
     // there is none and the file must not be packed.
     bool backUp(const std::u16string& name);
@@ -99,6 +108,9 @@ private:
     std::int64_t outputDropped_ = 0;
     // Joins the lines of the packer run in progress across its chunks.
     std::optional<OutputLineBuffer> output_;
+    // Stops asked for in the run in progress: 1 finishes the current file,
+    // 2 or more have ended its packer.
+    int stops_ = 0;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 

@@ -311,24 +311,6 @@ TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
     EXPECT_EQ(readFile(b), bBytes);
 }
 
-TEST_F(BatchRunTest, SecondClickDuringARunStartsNothing) {
-    setKnob("FAKEUPX_SLEEP_MS", "300");
-    setOptions(0, 3, 0);
-    addRows({a, b});
-    int extraClicks = 0;
-    duringTheRun(100, [&] {
-        compress();
-        ++extraClicks;
-    });
-    compress();
-    EXPECT_EQ(extraClicks, 1);
-    const auto all = texts(log());
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished all files"), 1);
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 1);
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 1);
-    EXPECT_EQ(all.back(), u"Finished all files");
-}
-
 TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
     setKnob("FAKEUPX_SLEEP_MS", "300");
     setOptions(0, 3, 0);
@@ -351,23 +333,30 @@ TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLine) {
     EXPECT_EQ(lines[0].colour, clrRed);
 }
 
-// The close is served inside the run: the settings are saved and the
-// program ends there, with the packer's run still in progress.
-TEST_F(BatchRunTest, CloseDuringARunSavesAndEnds) {
-    setKnob("FAKEUPX_SLEEP_MS", "300");
+// The close is served inside the run: the settings are saved, the packer
+// is ended (it would hang for a day) and the program ends there; should the
+// end return, the run starts no further file.
+TEST_F(BatchRunTest, CloseDuringARunSavesEndsThePackerAndEnds) {
+    setKnob("FAKEUPX_WRITE_PAUSE_MS", "86400000");
     start();
     usePacker();
-    addRows({a});
+    addRows({a, b});
     bool duringRun = false, savedBeforeEnd = false;
     w().programEnd.onEnd = [&] {
         duringRun = frm().console() != nullptr;
         savedBeforeEnd = fs::exists(folder / "Settings.ini");
     };
-    duringTheRun(100, [&] { frm().Form_Unload(); });
+    stepsDuringTheRun({{300, [&] { frm().Form_Unload(); }}});
     compress();
     EXPECT_EQ(w().programEnd.ends, 1);
     EXPECT_TRUE(duringRun);
     EXPECT_TRUE(savedBeforeEnd);
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_EQ(readFile(b), bBytes);
+    const auto all = texts(log());
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Starting " + u16(packerPath()) + u" -1 \"" + u16(b) + u"\""), 0)
+        << "a further file was started after the close";
+    EXPECT_EQ(frm().console(), nullptr);
 }
 
 }  // namespace

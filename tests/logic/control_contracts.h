@@ -332,7 +332,17 @@ TYPED_TEST_P(ControlContracts, LongLogKeepsGrowing) {
     EXPECT_EQ(log.textLength(), 300 * 201);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ControlContracts, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
+// The window is created with "Compress"; a run turns it into Stop and back.
+TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
+    controls::CommandButton& button = this->c().cmdCompress;
+    EXPECT_EQ(button.caption(), u"Compress");
+    for (const char16_t* caption : {u"Stop", u"Compress", u"", u"Stop"}) {
+        button.setCaption(caption);
+        EXPECT_EQ(button.caption(), caption);
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
                             ListKeepsRowsInOrderWithOneSelected, TextBoxKeepsItsText,
                             LineBreakCountsAsOnePositionInTheLog, SelectionStaysInsideTheText,

@@ -40,6 +40,12 @@ struct FakeCheckBox final : controls::CheckBox {
     }
 };
 
+struct FakeCommandButton final : controls::CommandButton {
+    std::u16string value;
+    std::u16string caption() const override { return value; }
+    void setCaption(const std::u16string& c) override { value = c; }
+};
+
 // One of a group of four: selecting one clears the others.
 struct FakeOptionButton final : controls::OptionButton {
     std::vector<FakeOptionButton*>* group = nullptr;
@@ -195,16 +201,18 @@ struct FakeWindow {
     FakeComboBox cboCompression{u"cboCompression", entries(form::kCompressionEntries)};
     FakeComboBox cboSilence{u"cboSilence", entries(form::kSilenceEntries)};
     FakeRichTextBox rtbLog;
+    FakeCommandButton cmdCompress;
     FakeFileOpenDialog cdlUPX;
     FakeMessageBox messageBox;
     FakeProgramEnd programEnd;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
-                                      optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cdlUPX,
-                                      messageBox, programEnd}};
+                                      optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
+                                      cdlUPX, messageBox, programEnd}};
 
     FakeWindow() {
         for (FakeOptionButton* o : options) o->group = &options;
         optCompress.selected = true;
+        cmdCompress.value = u"Compress";
     }
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;

@@ -20,6 +20,10 @@ void QtTextBox::setText(const std::u16string& text) {
     edit_.setCursorPosition(0);
 }
 
+std::u16string QtCommandButton::caption() const { return fromQ(button_.text()); }
+
+void QtCommandButton::setCaption(const std::u16string& caption) { button_.setText(toQ(caption)); }
+
 QtCheckBox::QtCheckBox(QCheckBox& box) : box_(box) {
     // Qt's own cycle from grey runs grey -> checked -> unchecked -> grey; the
     // grey state must not come back by clicking.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/controls.h"
@@ -20,6 +21,16 @@ public:
 
 private:
     QLineEdit& edit_;
+};
+
+class QtCommandButton final : public controls::CommandButton {
+public:
+    explicit QtCommandButton(QPushButton& button) : button_(button) {}
+    std::u16string caption() const override;
+    void setCaption(const std::u16string& caption) override;
+
+private:
+    QPushButton& button_;
 };
 
 // Program states 0 / 1 / 2 (grey) over Qt's Unchecked / Checked /

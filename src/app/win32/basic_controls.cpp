@@ -15,6 +15,10 @@ void Win32TextBox::setText(const std::u16string& text) {
     SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
 }
 
+std::u16string Win32CommandButton::caption() const { return windowText(button_); }
+
+void Win32CommandButton::setCaption(const std::u16string& caption) { SetWindowTextW(button_, wide(caption)); }
+
 Win32CheckBox::Win32CheckBox(HWND button, std::u16string name) : button_(button), name_(std::move(name)) {}
 
 std::int16_t Win32CheckBox::value() const {

@@ -22,6 +22,17 @@ private:
     std::u16string name_;
 };
 
+// A push button whose caption the program sets.
+class Win32CommandButton final : public controls::CommandButton {
+public:
+    explicit Win32CommandButton(HWND button) : button_(button) {}
+    std::u16string caption() const override;
+    void setCaption(const std::u16string& caption) override;
+
+private:
+    HWND button_;
+};
+
 // A BS_3STATE button: the window toggles it itself on a click (see
 // clicked), so that the grey state never comes back by clicking.
 class Win32CheckBox final : public controls::CheckBox {

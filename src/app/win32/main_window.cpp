@@ -74,11 +74,13 @@ MainWindow::MainWindow(DialogOverrides overrides)
     cboCompression_ = std::make_unique<Win32ComboBox>(w_.cboCompression, u"cboCompression");
     cboSilence_ = std::make_unique<Win32ComboBox>(w_.cboSilence, u"cboSilence");
     rtbLog_ = std::make_unique<Win32RichTextBox>(w_.rtbLog, u"rtbLog");
+    cmdCompress_ = std::make_unique<Win32CommandButton>(w_.cmdCompress);
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
-        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_});
+        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
+        programEnd_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
 
     // Only now do messages reach the logic: every adapter exists.
@@ -173,6 +175,10 @@ void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
             if (code == BN_CLICKED) frm_->cmdCompress_Click();
+            break;
+        case IDCANCEL:
+            // Esc, as the dialog keys send it: Stop during a run.
+            frm_->Form_EscapeKey();
             break;
         case idCmdUPXSourceBrowse:
             if (code == BN_CLICKED) frm_->cmdUPXSourceBrowse_Click();

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<Win32ComboBox> cboCompression_;
     std::unique_ptr<Win32ComboBox> cboSilence_;
     std::unique_ptr<Win32RichTextBox> rtbLog_;
+    std::unique_ptr<Win32CommandButton> cmdCompress_;
     Win32FileOpenDialog cdlUPX_;
     Win32MessageBox messageBox_;
     Win32ProgramEnd programEnd_;
