@@ -5,6 +5,7 @@
 #include "app/command_text.h"
 #include "app/compression_level.h"
 #include "app/form_table.h"
+#include "app/run_summary.h"
 #include "app/frmUPXGUI.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
@@ -15,6 +16,8 @@
 #include "settings/modINIHandling.h"
 
 namespace morvel {
+
+using controls::RowMark;
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
     // during it the button is Stop.
@@ -68,6 +71,17 @@ void frmUPXGUI::batchRun() {
     });
 
     const std::int32_t last = c_.lstFiles.listCount() - 1;
+    RunSummary summary;
+    // Each row of the run gets its result, as a mark and a tool tip.
+    const auto result = [&](std::int32_t row, RowMark mark, const std::u16string& tip, std::int64_t before = -1,
+                            std::int64_t after = -1) {
+        c_.lstFiles.setRowResult(row, mark, tip);
+        summary.add(mark, before, after);
+    };
+    // Rows this run never reached.
+    const auto notReached = [&](std::int32_t from, const std::u16string& why) {
+        for (std::int32_t row = from; row <= last; ++row) result(row, RowMark::Skipped, u"Not processed: " + why);
+    };
     std::int32_t i = 0;
     std::u16string current;  // the file of the latest row handled
     bool packerEnded = false;
@@ -77,15 +91,22 @@ void frmUPXGUI::batchRun() {
         current = name;
         if (!modINIHandling::FileExists(name)) {
             AddLog(u"File not found: " + name, clrRed);
+            result(i, RowMark::Skipped, u"Skipped: file not found");
             continue;
         }
         const std::u16string commandLine = command + quoteArgument(name);
         AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
-        if (backups == 1 && !backUp(name)) continue;
+        if (backups == 1) {
+            if (auto failure = backUp(name)) {
+                result(i, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
+                continue;
+            }
+        }
         // The packer writes NAME.upx beside the file and renames it over the
         // file at its end: one that is there after a stopped run is its.
         const std::u16string temporary = name + u".upx";
         const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
+        const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
         std::int32_t exitCode = 0;
         outputShown_ = outputDropped_ = 0;
         try {
@@ -98,6 +119,8 @@ void frmUPXGUI::batchRun() {
             // tells the user what to mend.
             if (const auto& failure = self->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
                 AddLog(u"Cannot start the packer " + packer + u": " + failure->description, clrRed);
+            result(i, RowMark::Failed, u"Failed: " + e.description());
+            notReached(i + 1, u"the run ended on an error");
             // The run stops here, the program does not: the next click
             // starts afresh.
             c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
@@ -113,8 +136,12 @@ void frmUPXGUI::batchRun() {
             // packer replaces it only at its end. Its temporary file is left
             // where it is: Morvel deletes nothing of the user's on a guess.
             packerEnded = true;
-            if (!temporaryBefore && platform::fileAttributes(temporary))
+            std::u16string tip = u"Stopped: its packer was ended";
+            if (!temporaryBefore && platform::fileAttributes(temporary)) {
                 AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
+                tip += u"; it left " + temporary;
+            }
+            result(i, RowMark::Stopped, tip);
             ++i;
             break;
         }
@@ -123,11 +150,24 @@ void frmUPXGUI::batchRun() {
         // signal on POSIX) would otherwise pass for success.
         if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
             AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
+            result(i, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
+        } else if (exitCode != 0) {
+            result(i, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
+        } else {
+            const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
+            std::u16string tip = u"Done";
+            if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
+                tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
+            result(i, RowMark::Done, tip, sizeBefore, sizeAfter);
         }
         AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }
-    if (stops_ > 0) logStop(current, packerEnded, last - i + 1);
+    if (stops_ > 0) {
+        logStop(current, packerEnded, last - i + 1);
+        notReached(i, u"the run was stopped");
+    }
     AddLog(u"Finished all files", clrRed);
+    AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
 }
 
 void frmUPXGUI::stopRun() {
@@ -146,21 +186,21 @@ void frmUPXGUI::logStop(const std::u16string& name, bool packerEnded, std::int32
     else AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
 }
 
-bool frmUPXGUI::backUp(const std::u16string& name) {
+std::optional<std::u16string> frmUPXGUI::backUp(const std::u16string& name) {
     const BackupOutcome backup = makeBackup(name);
     switch (backup.kind) {
         case BackupOutcome::Kind::Copied:
             AddLog(u"Backup copy: " + backup.path, clrWhite);
-            return true;
+            return std::nullopt;
         case BackupOutcome::Kind::Identical:
             AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
-            return true;
+            return std::nullopt;
         case BackupOutcome::Kind::Failed: break;
     }
     // Packed without a backup the user asked for, the file could not be
     // had back if the packer spoils it; the other files still get theirs.
     AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
-    return false;
+    return backup.reason;
 }
 
 }  // namespace morvel

@@ -53,6 +53,16 @@ struct ComboBox {
     virtual std::u16string text() const = 0;
 };
 
+// What became of a row's file in the latest run that reached it.
+enum class RowMark {
+    None,     // not run yet
+    Done,     // the packer did what was asked
+    Refused,  // the packer refused it (its own exit codes 1 and 2)
+    Failed,   // the packer ended otherwise (crashed, odd exit code) or could not start
+    Skipped,  // the packer did not run for it (not found, no backup, run stopped before it)
+    Stopped,  // its packer was ended by Stop
+};
+
 // Unsorted, single-selection list of texts. Rows are only ever appended.
 struct ListBox {
     virtual ~ListBox() = default;
@@ -62,6 +72,11 @@ struct ListBox {
     virtual void setListIndex(std::int32_t row) = 0;
     // Appends rows in order with one update of the view, not one per row.
     virtual void addItems(const std::vector<std::u16string>& rows) = 0;
+    // The row's result, shown as a mark beside its text and as its tool
+    // tip; its text stays as it is. Throws for a row that does not exist.
+    virtual void setRowResult(std::int32_t row, RowMark mark, const std::u16string& toolTip) = 0;
+    virtual RowMark rowMark(std::int32_t row) const = 0;          // None for a row that does not exist
+    virtual std::u16string rowToolTip(std::int32_t row) const = 0;  // empty likewise
 };
 
 // Rich text with selection-based formatting. Positions and lengths count

@@ -81,9 +81,9 @@ private:
     void stopRun();
     // The lines that end a stopped run: which file, how many were left.
     void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);
-    // The backup copy of one file, and its line in the log; false when
-    // there is none and the file must not be packed.
-    bool backUp(const std::u16string& name);
+    // The backup copy of one file, and its line in the log; the reason
+    // when there is none and the file must not be packed.
+    std::optional<std::u16string> backUp(const std::u16string& name);
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void loadSettings();
     void loadOperation();

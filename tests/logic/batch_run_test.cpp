@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "capture/clsConsoleCapture.h"
+#include "common/decimal.h"
 #include "logic_fixture.h"
 
 namespace morvel::testing {
@@ -72,8 +73,14 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
         EXPECT_EQ(lines[i++].colour, clrGreen);
         EXPECT_EQ(lines[i++].text, u"");
     }
-    ASSERT_EQ(i + 1, lines.size());
+    ASSERT_EQ(i + 2, lines.size());
     EXPECT_EQ(lines[i].text, u"Finished all files");
+    EXPECT_EQ(lines[i++].colour, clrRed);
+    // The run summed up: the missing file was skipped.
+    const std::int64_t before = static_cast<std::int64_t>(aBytes.size() + bBytes.size());
+    const std::int64_t after = static_cast<std::int64_t>(readFile(a).size() + readFile(b).size());
+    EXPECT_EQ(lines[i].text, u"Done 2, refused 0, failed 0, skipped 1; 2 files changed: " + decimal(before) +
+                                 u" bytes before, " + decimal(after) + u" after");
     EXPECT_EQ(lines[i].colour, clrRed);
     for (const LogLine& l : lines) EXPECT_TRUE(l.centred) << narrow(l.text);
 
@@ -190,7 +197,12 @@ TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
         << "the packer's error line is not red";
     const auto all = texts(lines);
     EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 2);
-    EXPECT_EQ(all.back(), u"Finished all files");
+    EXPECT_EQ(all[all.size() - 2], u"Finished all files");
+    EXPECT_EQ(all.back(), u"Done 1, refused 1, failed 0, skipped 0; 1 file changed: 20000 bytes before, " +
+                              decimal(static_cast<std::int64_t>(readFile(a).size())) + u" after");
+    EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Done);
+    EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::Refused);
+    EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Refused by the packer (exit code 1)");
 }
 
 TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
@@ -324,13 +336,15 @@ TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
     EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 0);
 }
 
-TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLine) {
+TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLines) {
     setOptions(0, 0, 0);
     compress();
     const std::vector<LogLine> lines = log();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, u"Finished all files");
     EXPECT_EQ(lines[0].colour, clrRed);
+    EXPECT_EQ(lines[1].text, u"Done 0, refused 0, failed 0, skipped 0; no file changed in size");
+    EXPECT_EQ(lines[1].colour, clrGreen);
 }
 
 // The close is served inside the run: the settings are saved, the packer

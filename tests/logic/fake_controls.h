@@ -97,6 +97,25 @@ struct FakeListBox final : controls::ListBox {
         index = row;
     }
     void addItems(const std::vector<std::u16string>& r) override { rows.insert(rows.end(), r.begin(), r.end()); }
+    struct Result {
+        controls::RowMark mark = controls::RowMark::None;
+        std::u16string toolTip;
+    };
+    std::vector<Result> results;  // by row, as far as any was set
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& tip) override {
+        if (row < 0 || row >= listCount()) refuse(u"lstFiles");
+        if (results.size() <= static_cast<std::size_t>(row)) results.resize(static_cast<std::size_t>(row) + 1);
+        results[static_cast<std::size_t>(row)] = {mark, tip};
+    }
+    controls::RowMark rowMark(std::int32_t row) const override {
+        return row >= 0 && static_cast<std::size_t>(row) < results.size() ? results[static_cast<std::size_t>(row)].mark
+                                                                          : controls::RowMark::None;
+    }
+    std::u16string rowToolTip(std::int32_t row) const override {
+        return row >= 0 && static_cast<std::size_t>(row) < results.size()
+                   ? results[static_cast<std::size_t>(row)].toolTip
+                   : u"";
+    }
 };
 
 // Text with a colour per character and an alignment per paragraph. Any

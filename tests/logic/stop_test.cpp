@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/decimal.h"
 #include "logic_fixture.h"
 
 namespace morvel::testing {
@@ -104,7 +105,18 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         const std::u16string leftover = u"The stopped packer left its temporary file " + first + u".upx (not removed)";
         EXPECT_EQ(has(leftover, clrRed), c.temporaryLeft);
         EXPECT_EQ(fs::exists(files[0] + ".upx"), c.temporaryLeft);
-        EXPECT_EQ(texts(log()).back(), u"Finished all files");
+        const auto all = texts(log());
+        EXPECT_EQ(all[all.size() - 2], u"Finished all files");
+        EXPECT_EQ(all.back(), c.stops == 1 ? u"Done 1, refused 0, failed 0, skipped 2; 1 file changed: 40000 bytes before, " +
+                                                 decimal(static_cast<std::int64_t>(readFile(files[0]).size())) + u" after"
+                                           : u"Done 0, refused 0, failed 0, skipped 2, stopped 1; no file changed in size");
+        // Each row tells what became of it.
+        using controls::RowMark;
+        EXPECT_EQ(w().lstFiles.rowMark(0), c.stops == 1 ? RowMark::Done : RowMark::Stopped);
+        for (std::int32_t row : {1, 2}) {
+            EXPECT_EQ(w().lstFiles.rowMark(row), RowMark::Skipped);
+            EXPECT_EQ(w().lstFiles.rowToolTip(row), u"Not processed: the run was stopped");
+        }
 
         // A fresh run: every row again, from the first.
         fs::remove(files[0] + ".upx");

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -134,6 +135,24 @@ private slots:
         const QString log = QString::fromStdU16String(w_->controls().rtbLog.text());
         QVERIFY2(log.contains("Stopped " + QString::fromStdString(a.string()) + ": its packer was ended; 1 file not processed"),
                  qPrintable(log.right(500)));
+    }
+
+    // After a run each row shows its result: an icon before its text and
+    // the result as its tool tip; the text stays the file's name.
+    void rowsShowTheirResults() {
+        const fs::path a = freshFile(), gone = dir() / "gone.bin";
+        w_->controls().lstFiles.addItems({fromAnsi(a.string()), fromAnsi(gone.string())});
+        w_->controls().cboCompression.setListIndex(0);
+        compress();
+        auto* list = w_->findChild<QListWidget*>("lstFiles");
+        QCOMPARE(list->item(0)->text(), QString::fromStdString(a.string()));
+        QVERIFY(list->item(0)->toolTip().startsWith("Done: 30000 bytes before, "));
+        QCOMPARE(list->item(1)->toolTip(), QString("Skipped: file not found"));
+        QVERIFY(!list->item(0)->icon().isNull());
+        QVERIFY(!list->item(1)->icon().isNull());
+        const QImage done = list->item(0)->icon().pixmap(16, 16).toImage();
+        const QImage skipped = list->item(1)->icon().pixmap(16, 16).toImage();
+        QVERIFY2(done.pixelColor(3, 8) != skipped.pixelColor(3, 8), "the two results look the same");
     }
 
     void windowServesInputWhileThePackerHangs() {

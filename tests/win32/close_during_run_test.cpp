@@ -7,6 +7,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -172,6 +173,48 @@ TEST_F(RunControlTest, StopByClickAndEscape) {
                                           u": its packer was ended; 1 file not processed"),
               std::u16string::npos);
     EXPECT_EQ(processesNamed(L"upx-stop.exe"), 0);
+}
+
+// After a run each row shows its result: the list draws the mark before
+// the row's text and its tool tip gives the row's result.
+TEST_F(RunControlTest, RowsShowTheirResults) {
+    win32::MainWindow& w = loadedWindow();
+    const frmUPXGUI::Controls& controls = w.controls();
+    folder.file("a.exe", sample(40000, 3));
+    controls.txtUPXSource.setText(platform::fromAnsi(packerPath()));
+    controls.lstFiles.addItems({platform::fromAnsi(folder / "a.exe"), platform::fromAnsi(folder / "gone.exe")});
+    SendMessageW(w.widgets().cmdCompress, BM_CLICK, 0, 0);
+    ASSERT_EQ(controls.lstFiles.rowMark(0), controls::RowMark::Done);
+    ASSERT_EQ(controls.lstFiles.rowMark(1), controls::RowMark::Skipped);
+
+    RECT rows[2]{};
+    for (int i = 0; i < 2; ++i) SendMessageW(w.widgets().lstFiles, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&rows[i]));
+    const POINT first{rows[0].right / 2, (rows[0].top + rows[0].bottom) / 2};
+    const POINT second{rows[1].right / 2, (rows[1].top + rows[1].bottom) / 2};
+    EXPECT_EQ(w.listToolTipAt(first), controls.lstFiles.rowToolTip(0));
+    EXPECT_EQ(w.listToolTipAt(second), u"Skipped: file not found");
+    EXPECT_EQ(w.listToolTipAt(POINT{5, rows[1].bottom + 40}), u"");
+
+    // The list painted into a bitmap: the mark's colours at the marks'
+    // centres.
+    controls.lstFiles.setListIndex(-1);
+    RECT client{};
+    GetClientRect(w.widgets().lstFiles, &client);
+    HDC screen = GetDC(w.widgets().lstFiles);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(w.widgets().lstFiles, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const auto centre = [&](const RECT& r) {
+        const int side = std::min<int>(r.bottom - r.top - 2, 14);
+        return GetPixel(dc, r.left + 2 + side / 2 - 2, r.top + (r.bottom - r.top) / 2 - 2);
+    };
+    EXPECT_EQ(centre(rows[0]), RGB(0, 150, 0)) << "no mark for the packed row";
+    EXPECT_EQ(centre(rows[1]), RGB(128, 128, 128)) << "no mark for the skipped row";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(w.widgets().lstFiles, screen);
 }
 
 }  // namespace

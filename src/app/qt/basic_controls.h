@@ -78,6 +78,11 @@ public:
     std::int32_t listIndex() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
+    // A small round icon before the row's text, in a colour and with a
+    // shape of its own per result, so that it does not rest on colour.
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    controls::RowMark rowMark(std::int32_t row) const override;
+    std::u16string rowToolTip(std::int32_t row) const override;
 
 private:
     QListWidget& list_;

@@ -81,7 +81,9 @@ private:
     bool editing_ = false;
 };
 
-// An unsorted single-selection LISTBOX.
+// An unsorted single-selection LISTBOX, drawn by the window (owner-draw,
+// with its strings): each row's result is a small round mark before its
+// text, in a colour and with a shape of its own.
 class Win32ListBox final : public controls::ListBox {
 public:
     Win32ListBox(HWND list, std::u16string name);
@@ -90,10 +92,24 @@ public:
     std::int32_t listIndex() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    controls::RowMark rowMark(std::int32_t row) const override;
+    std::u16string rowToolTip(std::int32_t row) const override;
+
+    // WM_DRAWITEM for the list.
+    void drawItem(const DRAWITEMSTRUCT& item) const;
+    // The row under a point of the list's client area; -1 for none.
+    std::int32_t rowAt(POINT client) const;
+    HWND window() const { return list_; }
 
 private:
+    struct Result {
+        controls::RowMark mark = controls::RowMark::None;
+        std::u16string toolTip;
+    };
     HWND list_;
     std::u16string name_;
+    std::vector<Result> results_;  // by row, as far as any was set
 };
 
 }  // namespace morvel::win32

@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "app/win32/window_icon.h"
 
@@ -93,6 +94,20 @@ MainWindow::MainWindow(DialogOverrides overrides)
     // Drops that come as WM_DROPFILES instead reach the list box itself.
     DragAcceptFiles(w_.lstFiles, TRUE);
     SetWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (toolTip_) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(w_.lstFiles);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
     SetWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -119,7 +134,20 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self->handle(message, wParam, lParam);
 }
 
+std::u16string MainWindow::listToolTipAt(POINT client) const {
+    return lstFiles_->rowToolTip(lstFiles_->rowAt(client));
+}
+
 LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    if (message == WM_MOUSEMOVE) {
+        // Another row: the tip goes, to come back with that row's text.
+        auto* window = reinterpret_cast<MainWindow*>(self);
+        const std::int32_t row = window->lstFiles_->rowAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (row != window->toolTipRow_ && window->toolTip_) {
+            window->toolTipRow_ = row;
+            SendMessageW(window->toolTip_, TTM_POP, 0, 0);
+        }
+    }
     if (message == WM_DROPFILES) {
         auto drop = reinterpret_cast<HDROP>(wParam);
         const std::vector<std::u16string> names = droppedNames(drop);
@@ -146,6 +174,23 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             command(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem != w_.lstFiles) break;
+            lstFiles_->drawItem(*item);
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->hwndFrom != toolTip_ || header->code != TTN_GETDISPINFOW) break;
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(w_.lstFiles, &at);
+            const std::u16string text = listToolTipAt(at);
+            toolTipText_.assign(text.begin(), text.end());
+            reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = toolTipText_.data();
+            return 0;
+        }
         case WM_CLOSE:
             // Nothing refuses the close: the logic saves the settings and
             // ends the program from inside this handler.
@@ -166,9 +211,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;
-        default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+        default: break;
     }
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void MainWindow::command(int id, int code) {

@@ -32,7 +32,8 @@ ControlClass classOf(form::Kind kind) {
         case form::Kind::Frame: return {WC_BUTTONW, kFrame, 0};
         case form::Kind::ListBox:
             return {WC_LISTBOXW,
-                    kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                    kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                        LBS_OWNERDRAWFIXED,
                     WS_EX_CLIENTEDGE};
         case form::Kind::TextBox:
             return {WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
