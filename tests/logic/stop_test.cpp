@@ -122,8 +122,10 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         fs::remove(files[0] + ".upx");
         const std::size_t before = log().size();
         compress();
-        for (const std::string& f : files) EXPECT_TRUE(isPacked(f)) << f;
         const std::vector<LogLine> lines = log();
+        std::string shown;
+        for (std::size_t k = before; k < lines.size(); ++k) shown += narrow(lines[k].text) + "\n";
+        for (const std::string& f : files) EXPECT_TRUE(isPacked(f)) << f << "\n" << shown;
         const std::vector<LogLine> after(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
         for (const LogLine& l : after) EXPECT_EQ(l.text.rfind(u"Stop", 0), std::u16string::npos) << narrow(l.text);
     }
