@@ -31,15 +31,10 @@ void frmUPXGUI::handle(Handler&& handler) {
     } catch (const std::exception& e) {
         c_.messageBox.show(platform::fromAnsi(e.what()), u"Morvel", controls::kMbCritical);
     }
-    c_.programEnd.endNow();
+    endProgram();
 }
 
-void frmUPXGUI::Form_Load() {
-    handle([this] { loadSettings(); });
-}
-
-void frmUPXGUI::Form_Unload() {
-    handle([this] { saveSettings(); });
+void frmUPXGUI::endProgram() {
     // Nothing of a run in progress outlives the window: its packer is ended
     // as a second Stop ends it (which waits a short grace for it), and
     // should the program end return, as a test's does, the run starts no
@@ -49,6 +44,15 @@ void frmUPXGUI::Form_Unload() {
         Console->Terminate();
     }
     c_.programEnd.endNow();
+}
+
+void frmUPXGUI::Form_Load() {
+    handle([this] { loadSettings(); });
+}
+
+void frmUPXGUI::Form_Unload() {
+    handle([this] { saveSettings(); });
+    endProgram();
 }
 
 void frmUPXGUI::cmdCompress_Click() {

@@ -76,6 +76,8 @@ private:
     template <typename Handler>
     void handle(Handler&& handler);
     static std::u16string errorText(const Error& e);
+    // Ends the program, and first the packer of a run in progress.
+    void endProgram();
 
     void batchRun();
     void stopRun();
