@@ -5,8 +5,8 @@
 #include "app/command_text.h"
 #include "app/compression_level.h"
 #include "app/form_table.h"
-#include "app/run_summary.h"
 #include "app/frmUPXGUI.h"
+#include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
 #include "common/scope_exit.h"
@@ -18,6 +18,7 @@
 namespace morvel {
 
 using controls::RowMark;
+
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
     // during it the button is Stop.
