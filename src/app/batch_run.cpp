@@ -1,29 +1,27 @@
 // The Compress button: the packer once for every listed file.
+#include <optional>
 #include <string>
 
 #include "app/command_text.h"
+#include "app/compression_level.h"
+#include "app/form_table.h"
 #include "app/frmUPXGUI.h"
+#include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
 #include "common/scope_exit.h"
+#include "files/backup_copy.h"
+#include "platform/conventions.h"
 #include "platform/file_facts.h"
 #include "settings/modINIHandling.h"
 
 namespace morvel {
-namespace {
 
-constexpr std::int32_t kErrBackup = objectError(410);
-
-void backupCopy(const std::u16string& name) {
-    if (auto failure = platform::copyFileReplacing(name, name + u".bak"))
-        throw Error(kErrBackup, u"Backup", u"Cannot make the backup copy: " + failure->description);
-}
-
-}  // namespace
+using controls::RowMark;
 
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
-    // a click during it starts nothing.
+    // during it the button is Stop.
     if (Console) return;
 
     if (!modINIHandling::FileExists(c_.txtUPXSource.text())) {
@@ -36,7 +34,21 @@ void frmUPXGUI::batchRun() {
     options.decompress = c_.optDecompress.value();
     options.test = c_.optTest.value();
     options.list = c_.optList.value();
-    options.compressionIndex = c_.cboCompression.listIndex();
+    const bool compressing = !options.decompress && !options.test && !options.list;
+    if (compressing) {
+        // The box is editable: typed text that names an entry selects it;
+        // anything else would reach the packer as a level it refuses.
+        const std::optional<std::int16_t> level = chosenCompressionIndex(
+            c_.cboCompression.listIndex(), c_.cboCompression.text(),
+            {form::kCompressionEntries.begin(), form::kCompressionEntries.end()});
+        if (!level) {
+            AddLog(u"The compression level \"" + c_.cboCompression.text() +
+                       u"\" is not one of the list - choose a level from the list", clrRed);
+            return;
+        }
+        if (*level != c_.cboCompression.listIndex()) c_.cboCompression.setListIndex(*level);
+        options.compressionIndex = *level;
+    }
     mSilence = c_.cboSilence.listIndex();
     options.silenceIndex = mSilence;
     const std::u16string packer = c_.txtUPXSource.text();
@@ -52,28 +64,64 @@ void frmUPXGUI::batchRun() {
         if (Console.get() == self) Console_ReadProcess(data);
     });
     Console = std::move(capture);
-    const ScopeExit release([this] { Console.reset(); });
+    stops_ = 0;
+    c_.cmdCompress.setCaption(u"Stop");
+    const ScopeExit release([this] {
+        Console.reset();
+        c_.cmdCompress.setCaption(u"Compress");
+    });
 
     const std::int32_t last = c_.lstFiles.listCount() - 1;
-    for (std::int32_t i = 0; i <= last; ++i) {
+    RunSummary summary;
+    // Each row of the run gets its result, as a mark and a tool tip.
+    const auto result = [&](std::int32_t row, RowMark mark, const std::u16string& tip, std::int64_t before = -1,
+                            std::int64_t after = -1) {
+        c_.lstFiles.setRowResult(row, mark, tip);
+        summary.add(mark, before, after);
+    };
+    // Rows this run never reached.
+    const auto notReached = [&](std::int32_t from, const std::u16string& why) {
+        for (std::int32_t row = from; row <= last; ++row) result(row, RowMark::Skipped, u"Not processed: " + why);
+    };
+    std::int32_t i = 0;
+    std::u16string current;  // the file of the latest row handled
+    bool packerEnded = false;
+    for (; i <= last && stops_ == 0; ++i) {
         c_.lstFiles.setListIndex(i);
         const std::u16string name = c_.lstFiles.list(i);
+        current = name;
         if (!modINIHandling::FileExists(name)) {
             AddLog(u"File not found: " + name, clrRed);
+            result(i, RowMark::Skipped, u"Skipped: file not found");
             continue;
         }
         const std::u16string commandLine = command + quoteArgument(name);
         AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+        if (backups == 1) {
+            if (auto failure = backUp(name)) {
+                result(i, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
+                continue;
+            }
+        }
+        // The packer writes NAME.upx beside the file and renames it over the
+        // file at its end: one that is there after a stopped run is its.
+        const std::u16string temporary = name + u".upx";
+        const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
+        const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
         std::int32_t exitCode = 0;
         outputShown_ = outputDropped_ = 0;
         try {
-            if (backups == 1) backupCopy(name);
+            output_.emplace(platform::outputLineBreak());
             exitCode = Console->RunProcess(commandLine, u"");
+            finishOutput();
         } catch (const Error& e) {
+            output_.reset();
             // The error's own text is fixed; the system's reason is what
             // tells the user what to mend.
             if (const auto& failure = self->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
                 AddLog(u"Cannot start the packer " + packer + u": " + failure->description, clrRed);
+            result(i, RowMark::Failed, u"Failed: " + e.description());
+            notReached(i + 1, u"the run ended on an error");
             // The run stops here, the program does not: the next click
             // starts afresh.
             c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
@@ -84,15 +132,76 @@ void frmUPXGUI::batchRun() {
             AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                    clrRed);
         }
+        if (stops_ >= 2) {
+            // Ended by the second Stop: the file itself is whole, as the
+            // packer replaces it only at its end. Its temporary file is left
+            // where it is: Morvel deletes nothing of the user's on a guess.
+            packerEnded = true;
+            std::u16string tip = u"Stopped: its packer was ended";
+            if (!temporaryBefore && platform::fileAttributes(temporary)) {
+                AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
+                tip += u"; it left " + temporary;
+            }
+            result(i, RowMark::Stopped, tip);
+            ++i;
+            break;
+        }
         // 0, 1 and 2 are the packer's own success, error and warning, which
         // its report explains; anything else (a crash shows as 128 + the
         // signal on POSIX) would otherwise pass for success.
         if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
             AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
+            result(i, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
+        } else if (exitCode != 0) {
+            result(i, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
+        } else {
+            const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
+            std::u16string tip = u"Done";
+            if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
+                tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
+            result(i, RowMark::Done, tip, sizeBefore, sizeAfter);
         }
         AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }
+    if (stops_ > 0) {
+        logStop(current, packerEnded, last - i + 1);
+        notReached(i, u"the run was stopped");
+    }
     AddLog(u"Finished all files", clrRed);
+    AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
+}
+
+void frmUPXGUI::stopRun() {
+    ++stops_;
+    if (stops_ == 1) {
+        AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)", clrRed);
+        return;
+    }
+    Console->Terminate();
+}
+
+void frmUPXGUI::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {
+    const std::u16string notProcessed =
+        decimal(left) + (left == 1 ? u" file not processed" : u" files not processed");
+    if (packerEnded) AddLog(u"Stopped " + name + u": its packer was ended; " + notProcessed, clrRed);
+    else AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
+}
+
+std::optional<std::u16string> frmUPXGUI::backUp(const std::u16string& name) {
+    const BackupOutcome backup = makeBackup(name);
+    switch (backup.kind) {
+        case BackupOutcome::Kind::Copied:
+            AddLog(u"Backup copy: " + backup.path, clrWhite);
+            return std::nullopt;
+        case BackupOutcome::Kind::Identical:
+            AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
+            return std::nullopt;
+        case BackupOutcome::Kind::Failed: break;
+    }
+    // Packed without a backup the user asked for, the file could not be
+    // had back if the packer spoils it; the other files still get theirs.
+    AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
+    return backup.reason;
 }
 
 }  // namespace morvel

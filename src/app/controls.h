@@ -27,6 +27,13 @@ struct CheckBox {
     virtual void setValue(std::int16_t value) = 0;  // throws for other than 0..2
 };
 
+// A push button whose caption the program changes.
+struct CommandButton {
+    virtual ~CommandButton() = default;
+    virtual std::u16string caption() const = 0;
+    virtual void setCaption(const std::u16string& caption) = 0;
+};
+
 // One of a group; selecting one clears the others.
 struct OptionButton {
     virtual ~OptionButton() = default;
@@ -44,6 +51,16 @@ struct ComboBox {
     virtual void setListIndex(std::int16_t index) = 0;
     virtual std::int32_t listCount() const = 0;
     virtual std::u16string text() const = 0;
+};
+
+// What became of a row's file in the latest run that reached it.
+enum class RowMark {
+    None,     // not run yet
+    Done,     // the packer did what was asked
+    Refused,  // the packer refused it (its own exit codes 1 and 2)
+    Failed,   // the packer ended otherwise (crashed, odd exit code) or could not start
+    Skipped,  // the packer did not run for it (not found, no backup, run stopped before it)
+    Stopped,  // its packer was ended by Stop
 };
 
 // Unsorted list of texts in which the user may select several rows.
@@ -68,6 +85,11 @@ struct ListBox {
     // one does not exist.
     virtual void removeItems(const std::vector<std::int32_t>& rows) = 0;
     virtual void clear() = 0;
+    // The row's result, shown as a mark beside its text and as its tool
+    // tip; its text stays as it is. Throws for a row that does not exist.
+    virtual void setRowResult(std::int32_t row, RowMark mark, const std::u16string& toolTip) = 0;
+    virtual RowMark rowMark(std::int32_t row) const = 0;          // None for a row that does not exist
+    virtual std::u16string rowToolTip(std::int32_t row) const = 0;  // empty likewise
 };
 
 // Rich text with selection-based formatting. Positions and lengths count

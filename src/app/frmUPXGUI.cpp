@@ -1,5 +1,6 @@
 #include "app/frmUPXGUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "capture/clsConsoleCapture.h"
@@ -30,6 +31,18 @@ void frmUPXGUI::handle(Handler&& handler) {
     } catch (const std::exception& e) {
         c_.messageBox.show(platform::fromAnsi(e.what()), u"Morvel", controls::kMbCritical);
     }
+    endProgram();
+}
+
+void frmUPXGUI::endProgram() {
+    // Nothing of a run in progress outlives the window: its packer is ended
+    // as a second Stop ends it (which waits a short grace for it), and
+    // should the program end return, as a test's does, the run starts no
+    // further file.
+    if (Console) {
+        stops_ = std::max(stops_, 2);
+        Console->Terminate();
+    }
     c_.programEnd.endNow();
 }
 
@@ -39,11 +52,20 @@ void frmUPXGUI::Form_Load() {
 
 void frmUPXGUI::Form_Unload() {
     handle([this] { saveSettings(); });
-    c_.programEnd.endNow();
+    endProgram();
 }
 
 void frmUPXGUI::cmdCompress_Click() {
-    handle([this] { batchRun(); });
+    handle([this] {
+        if (Console) stopRun();
+        else batchRun();
+    });
+}
+
+void frmUPXGUI::Form_EscapeKey() {
+    handle([this] {
+        if (Console) stopRun();
+    });
 }
 
 void frmUPXGUI::cmdUPXSourceBrowse_Click() {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/controls.h"
+#include "app/output_lines.h"
 #include "common/error.h"
 
 namespace morvel {
@@ -35,6 +37,7 @@ public:
         controls::ComboBox& cboCompression;
         controls::ComboBox& cboSilence;
         controls::RichTextBox& rtbLog;
+        controls::CommandButton& cmdCompress;
         controls::FileOpenDialog& cdlUPX;
         controls::MessageBox& messageBox;
         controls::ProgramEnd& programEnd;
@@ -48,7 +51,12 @@ public:
     // message box with its number and description; then the program ends.
     void Form_Load();
     void Form_Unload();
+    // Starts a run; during a run it is the Stop button (its caption reads
+    // "Stop"): the first Stop lets the current file finish and starts no
+    // further one, a second ends the packer at once.
     void cmdCompress_Click();
+    // The Esc key: Stop during a run, nothing otherwise.
+    void Form_EscapeKey();
     void cmdUPXSourceBrowse_Click();
     void lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames);
 
@@ -81,8 +89,16 @@ private:
     template <typename Handler>
     void handle(Handler&& handler);
     static std::u16string errorText(const Error& e);
+    // Ends the program, and first the packer of a run in progress.
+    void endProgram();
 
     void batchRun();
+    void stopRun();
+    // The lines that end a stopped run: which file, how many were left.
+    void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);
+    // The backup copy of one file, and its line in the log; the reason
+    // when there is none and the file must not be packed.
+    std::optional<std::u16string> backUp(const std::u16string& name);
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void removeSelectedRows();
     void clearRows();
@@ -96,6 +112,9 @@ private:
                    const std::function<void(std::int16_t)>& apply);
 
     void Console_ReadProcess(std::u16string& readData);
+    // The end of one packer run's output: its unfinished last line shown.
+    void finishOutput();
+    void showOutputLines(std::vector<OutputLineBuffer::Line> lines);
     std::u16string ComputerName();
 
     // Members the window's design names (Console, mSilence) keep those
@@ -106,6 +125,11 @@ private:
     // Of the packer run in progress: characters shown and dropped.
     std::int64_t outputShown_ = 0;
     std::int64_t outputDropped_ = 0;
+    // Joins the lines of the packer run in progress across its chunks.
+    std::optional<OutputLineBuffer> output_;
+    // Stops asked for in the run in progress: 1 finishes the current file,
+    // 2 or more have ended its packer.
+    int stops_ = 0;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 

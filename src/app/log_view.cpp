@@ -33,7 +33,7 @@ void frmUPXGUI::AddLog(std::u16string text, std::uint32_t colour) {
 }
 
 void frmUPXGUI::Console_ReadProcess(std::u16string& readData) {
-    if (mSilence == 3) return;
+    if (mSilence == 3 || !output_) return;
     std::u16string_view shown = readData;
     const std::int64_t room = kOutputShownPerRun - outputShown_;
     if (static_cast<std::int64_t>(shown.size()) > room) {
@@ -41,12 +41,20 @@ void frmUPXGUI::Console_ReadProcess(std::u16string& readData) {
         shown = shown.substr(0, static_cast<std::size_t>(room));
     }
     outputShown_ += static_cast<std::int64_t>(shown.size());
-    std::vector<std::u16string> lines = splitOutputLines(shown, platform::outputLineBreak());
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        replaceInvalidText(lines[k]);
+    showOutputLines(output_->add(shown));
+}
+
+void frmUPXGUI::finishOutput() {
+    if (output_) showOutputLines(output_->finish());
+    output_.reset();
+}
+
+void frmUPXGUI::showOutputLines(std::vector<OutputLineBuffer::Line> lines) {
+    for (OutputLineBuffer::Line& line : lines) {
+        replaceInvalidText(line.text);
         // A line the log cannot take is lost alone; the others still show.
         try {
-            AddLog(lines[k], outputLineColour(k, lines[k]));
+            AddLog(line.text, line.colour);
         } catch (...) {
         }
     }

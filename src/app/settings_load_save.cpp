@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/compression_level.h"
 #include "app/packer_search.h"
 #include "common/decimal.h"
 #include "platform/conventions.h"
@@ -105,7 +106,12 @@ void frmUPXGUI::loadSettings() {
 
     loadOperation();
 
-    loadWhole(u"CompressionLevel", u"0", [&](std::int16_t v) { c_.cboCompression.setListIndex(v); });
+    // Only an entry of the list: -1 or a number beyond it would leave the
+    // box without a level, which no run can use.
+    const std::u16string level = ReadINI(u"General", u"CompressionLevel", u"0");
+    const std::optional<std::int16_t> index = savedCompressionIndex(level, c_.cboCompression.listCount());
+    c_.cboCompression.setListIndex(index.value_or(kFirstStartCompressionIndex));
+    if (!index) badSettings_.push_back(badValueLine(u"CompressionLevel", level));
     loadWhole(u"SilenceLevel", u"0", [&](std::int16_t v) { c_.cboSilence.setListIndex(v); });
 
     AddLog(u"Welcome to Morvel - a UPX GUI by Brenlow", clrWhite);

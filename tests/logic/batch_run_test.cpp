@@ -2,8 +2,10 @@
 // lines in order and in their colours.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "capture/clsConsoleCapture.h"
+#include "common/decimal.h"
 #include "logic_fixture.h"
 
 namespace morvel::testing {
@@ -59,6 +61,8 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
         EXPECT_EQ(lines[i].text, u"Starting " + command + u"\"" + u16(f) + u"\"");
         EXPECT_EQ(lines[i++].colour, clrWhite);
         EXPECT_EQ(lines[i++].text, u"");
+        EXPECT_EQ(lines[i].text, u"Backup copy: " + u16(f) + u".bak");
+        EXPECT_EQ(lines[i++].colour, clrWhite);
         const std::size_t report = i;
         while (i < lines.size() && !starts(lines[i], u"Finished ")) ++i;
         ASSERT_LT(i, lines.size());
@@ -69,8 +73,14 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
         EXPECT_EQ(lines[i++].colour, clrGreen);
         EXPECT_EQ(lines[i++].text, u"");
     }
-    ASSERT_EQ(i + 1, lines.size());
+    ASSERT_EQ(i + 2, lines.size());
     EXPECT_EQ(lines[i].text, u"Finished all files");
+    EXPECT_EQ(lines[i++].colour, clrRed);
+    // The run summed up: the missing file was skipped.
+    const std::int64_t before = static_cast<std::int64_t>(aBytes.size() + bBytes.size());
+    const std::int64_t after = static_cast<std::int64_t>(readFile(a).size() + readFile(b).size());
+    EXPECT_EQ(lines[i].text, u"Done 2, refused 0, failed 0, skipped 1; 2 files changed: " + decimal(before) +
+                                 u" bytes before, " + decimal(after) + u" after");
     EXPECT_EQ(lines[i].colour, clrRed);
     for (const LogLine& l : lines) EXPECT_TRUE(l.centred) << narrow(l.text);
 
@@ -102,11 +112,14 @@ TEST_F(BatchRunTest, SilenceLevels) {
     struct SilenceCase {
         std::int16_t silence;
         std::u16string switches;
-        std::size_t reportLines;  // between the start line's empty line and the finish line
+        // Between the start line's empty line and the finish line: the
+        // report's lines as the packer wrote them, nothing for the break
+        // that ends its last line.
+        std::size_t reportLines;
     };
     const SilenceCase cases[] = {
-        {0, u"-1 ", 10},
-        {1, u"-1 -q ", 6},
+        {0, u"-1 ", 9},
+        {1, u"-1 -q ", 5},
         {2, u"-1 -qq ", 0},
         {3, u"-1 ", 0},
     };
@@ -127,6 +140,53 @@ TEST_F(BatchRunTest, SilenceLevels) {
     }
 }
 
+// The level box is editable. Typed text that names an entry selects it and
+// the packer gets that level; any other text starts no run and asks, in
+// red, for a level from the list. Other operations need no level.
+TEST_F(BatchRunTest, TypedCompressionLevel) {
+    struct TypedCase {
+        std::u16string typed;
+        bool decompress;
+        std::int16_t selected;   // the box's entry afterwards; -1: none
+        std::u16string switches;  // empty: no run
+    };
+    const TypedCase cases[] = {
+        {u"7", false, 6, u"-7 "},
+        {u" best ", false, 9, u"--best "},
+        {u"BRUTE (very slow!)", false, 10, u"--brute "},
+        {u"0", false, -1, u""},
+        {u"", false, -1, u""},
+        {u"7 please", false, -1, u""},
+        {u"10", false, -1, u""},
+        {u"fastest", true, -1, u"-d "},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(narrow(c.typed));
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        setOptions(0, 3, 0);
+        if (c.decompress) w().optDecompress.setValue(true);
+        w().cboCompression.type(u"\b" + c.typed);
+        addRows({a});
+        compress();
+        EXPECT_EQ(w().cboCompression.listIndex(), c.selected);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        const std::vector<LogLine> lines = log();
+        ASSERT_FALSE(lines.empty());
+        if (c.switches.empty()) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text,
+                      u"The compression level \"" + c.typed + u"\" is not one of the list - choose a level from the list");
+            EXPECT_EQ(lines[0].colour, clrRed);
+            EXPECT_EQ(readFile(a), aBytes);
+            continue;
+        }
+        EXPECT_EQ(lines[0].text, u"Starting " + u16(packerPath()) + u" " + c.switches + u"\"" + u16(a) + u"\"");
+        EXPECT_EQ(isPacked(a), !c.decompress);
+    }
+}
+
 TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
     setOptions(0, 0, 0);
     addRows({a, a});  // the second pass finds it packed already
@@ -137,7 +197,12 @@ TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
         << "the packer's error line is not red";
     const auto all = texts(lines);
     EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 2);
-    EXPECT_EQ(all.back(), u"Finished all files");
+    EXPECT_EQ(all[all.size() - 2], u"Finished all files");
+    EXPECT_EQ(all.back(), u"Done 1, refused 1, failed 0, skipped 0; 1 file changed: 20000 bytes before, " +
+                              decimal(static_cast<std::int64_t>(readFile(a).size())) + u" after");
+    EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Done);
+    EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::Refused);
+    EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Refused by the packer (exit code 1)");
 }
 
 TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
@@ -152,25 +217,90 @@ TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
     EXPECT_EQ(readFile(a), aBytes);
 }
 
-TEST_F(BatchRunTest, BackupThatCannotBeWrittenStopsTheRunNotTheProgram) {
-    setOptions(0, 0, 1);
-    fs::create_directory(a + ".bak");  // a folder where the backup goes
-    addRows({a, b});
-    compress();
-    ASSERT_EQ(w().messageBox.shown.size(), 1u);
-    EXPECT_NE(w().messageBox.shown[0].find(u"backup"), std::u16string::npos);
-    EXPECT_EQ(readFile(a), aBytes) << "packed without its backup";
-    EXPECT_EQ(readFile(b), bBytes) << "a further row was processed";
-    EXPECT_EQ(log().back().text, w().messageBox.shown[0]);
-    EXPECT_EQ(log().back().colour, clrRed);
-    EXPECT_EQ(frm().console(), nullptr);
-    EXPECT_EQ(w().programEnd.ends, 0);
+// Run after run with backups on, the original is never lost: a backup that
+// differs from the file is kept and the new copy goes beside it; one that
+// holds the same bytes makes a copy unnecessary.
+TEST_F(BatchRunTest, BackupsNeverReplaceAnEarlierOne) {
+    struct Step {
+        const char* what;
+        bool decompress;
+        std::u16string backupLine;  // the white line after the start line
+        bool packedAfter;
+    };
+    const std::u16string file = u16(a);
+    const Step steps[] = {
+        {"first pack", false, u"Backup copy: " + file + u".bak", true},
+        {"packing the packed file", false, u"Backup copy: " + file + u".bak.1", true},
+        {"and once more", false, u"An identical backup exists: " + file + u".bak.1 - no new copy made", true},
+        {"unpacking", true, u"An identical backup exists: " + file + u".bak.1 - no new copy made", false},
+        {"packing the original again", false, u"An identical backup exists: " + file + u".bak - no new copy made",
+         true},
+    };
+    addRows({a});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.decompress) w().optDecompress.setValue(true);
+        else w().optCompress.setValue(true);
+        setOptions(0, 3, 1);
+        const std::size_t before = log().size();
+        compress();
+        const std::vector<LogLine> lines = log();
+        ASSERT_GE(lines.size(), before + 3);
+        EXPECT_EQ(lines[before + 2].text, step.backupLine);
+        EXPECT_EQ(lines[before + 2].colour, clrWhite);
+        EXPECT_EQ(isPacked(a), step.packedAfter);
+        EXPECT_EQ(readFile(a + ".bak"), aBytes) << "the original's backup changed";
+    }
+    EXPECT_TRUE(isPacked(a + ".bak.1"));
+    EXPECT_FALSE(fs::exists(a + ".bak.2"));
+}
 
-    // The window goes on working.
-    fs::remove(a + ".bak");
-    compress();
-    EXPECT_EQ(log().back().text, u"Finished all files");
-    EXPECT_EQ(readFile(a + ".bak"), aBytes);
+// A file that cannot be backed up is not packed; it gets a red line, and
+// the run goes on with the next file. No message box: the run goes on.
+TEST_F(BatchRunTest, FileThatCannotBeBackedUpIsLeftAndTheRunGoesOn) {
+    struct BackupFailure {
+        const char* what;
+        std::function<void()> arrange;
+        std::u16string reason;  // part of the red line
+    };
+    const BackupFailure cases[] = {
+        {"the backup's name is a folder", [&] { fs::create_directory(a + ".bak"); }, u"it is a folder"},
+        {"no free name left",
+         [&] {
+             writeFile(a + ".bak", "other");
+             for (int n = 1; n <= 999; ++n) writeFile(a + ".bak." + std::to_string(n), "other");
+         },
+         u"Cannot find a free name for the backup of " + u16(a)},
+    };
+    for (const BackupFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "first file.bin.bak");
+        for (int n = 1; n <= 999; ++n) fs::remove(a + ".bak." + std::to_string(n));
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        writeFile(b, bBytes);
+        fs::remove(b + ".bak");
+        c.arrange();
+        setOptions(0, 3, 1);
+        addRows({a, b});
+        compress();
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        EXPECT_EQ(readFile(a), aBytes) << "packed without its backup";
+        EXPECT_TRUE(isPacked(b)) << "the next file was not packed";
+        EXPECT_EQ(readFile(b + ".bak"), bBytes);
+        const std::vector<LogLine> lines = log();
+        const std::u16string start = u"Cannot back up " + u16(a) + u": ";
+        const auto red = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return starts(l, start); });
+        ASSERT_NE(red, lines.end());
+        EXPECT_EQ(red->colour, clrRed);
+        EXPECT_NE(red->text.find(c.reason), std::u16string::npos) << narrow(red->text);
+        EXPECT_TRUE(red->text.ends_with(u" - the file is not packed")) << narrow(red->text);
+        const auto all = texts(lines);
+        EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 0);
+        EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 1);
+        EXPECT_EQ(frm().console(), nullptr);
+    }
 }
 
 TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
@@ -193,24 +323,6 @@ TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
     EXPECT_EQ(readFile(b), bBytes);
 }
 
-TEST_F(BatchRunTest, SecondClickDuringARunStartsNothing) {
-    setKnob("FAKEUPX_SLEEP_MS", "300");
-    setOptions(0, 3, 0);
-    addRows({a, b});
-    int extraClicks = 0;
-    duringTheRun(100, [&] {
-        compress();
-        ++extraClicks;
-    });
-    compress();
-    EXPECT_EQ(extraClicks, 1);
-    const auto all = texts(log());
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished all files"), 1);
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 1);
-    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 1);
-    EXPECT_EQ(all.back(), u"Finished all files");
-}
-
 TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
     setKnob("FAKEUPX_SLEEP_MS", "300");
     setOptions(0, 3, 0);
@@ -224,31 +336,41 @@ TEST_F(BatchRunTest, RowsDroppedDuringARunWaitForTheNextRun) {
     EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(b)), 0);
 }
 
-TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLine) {
+TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLines) {
+    setOptions(0, 0, 0);
     compress();
     const std::vector<LogLine> lines = log();
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, u"Finished all files");
     EXPECT_EQ(lines[0].colour, clrRed);
+    EXPECT_EQ(lines[1].text, u"Done 0, refused 0, failed 0, skipped 0; no file changed in size");
+    EXPECT_EQ(lines[1].colour, clrGreen);
 }
 
-// The close is served inside the run: the settings are saved and the
-// program ends there, with the packer's run still in progress.
-TEST_F(BatchRunTest, CloseDuringARunSavesAndEnds) {
-    setKnob("FAKEUPX_SLEEP_MS", "300");
+// The close is served inside the run: the settings are saved, the packer
+// is ended (it would hang for a day) and the program ends there; should the
+// end return, the run starts no further file.
+TEST_F(BatchRunTest, CloseDuringARunSavesEndsThePackerAndEnds) {
+    setKnob("FAKEUPX_WRITE_PAUSE_MS", "86400000");
     start();
     usePacker();
-    addRows({a});
+    addRows({a, b});
     bool duringRun = false, savedBeforeEnd = false;
     w().programEnd.onEnd = [&] {
         duringRun = frm().console() != nullptr;
         savedBeforeEnd = fs::exists(folder / "Settings.ini");
     };
-    duringTheRun(100, [&] { frm().Form_Unload(); });
+    stepsDuringTheRun({{300, [&] { frm().Form_Unload(); }}});
     compress();
     EXPECT_EQ(w().programEnd.ends, 1);
     EXPECT_TRUE(duringRun);
     EXPECT_TRUE(savedBeforeEnd);
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_EQ(readFile(b), bBytes);
+    const auto all = texts(log());
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Starting " + u16(packerPath()) + u" -1 \"" + u16(b) + u"\""), 0)
+        << "a further file was started after the close";
+    EXPECT_EQ(frm().console(), nullptr);
 }
 
 }  // namespace

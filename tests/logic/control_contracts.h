@@ -374,7 +374,45 @@ TYPED_TEST_P(ControlContracts, LongLogKeepsGrowing) {
     EXPECT_EQ(log.textLength(), 300 * 201);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ControlContracts, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
+// A row's result reads back as set and leaves its text alone; a row that
+// does not exist is refused, and reads as no result.
+TYPED_TEST_P(ControlContracts, RowResultReadsBackAndKeepsTheText) {
+    controls::ListBox& list = this->c().lstFiles;
+    list.addItems({u"first", u"second"});
+    EXPECT_EQ(list.rowMark(0), controls::RowMark::None);
+    EXPECT_EQ(list.rowToolTip(0), u"");
+    const controls::RowMark marks[] = {controls::RowMark::Done, controls::RowMark::Refused, controls::RowMark::Failed,
+                                       controls::RowMark::Skipped, controls::RowMark::Stopped, controls::RowMark::None};
+    for (controls::RowMark mark : marks) {
+        const std::u16string tip = u"tip " + std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(mark)));
+        list.setRowResult(1, mark, tip);
+        EXPECT_EQ(list.rowMark(1), mark);
+        EXPECT_EQ(list.rowToolTip(1), tip);
+        EXPECT_EQ(list.list(1), u"second");
+        EXPECT_EQ(list.rowMark(0), controls::RowMark::None);
+    }
+    list.setRowResult(0, controls::RowMark::Done, u"Done");
+    list.addItems({u"third"});
+    EXPECT_EQ(list.rowMark(0), controls::RowMark::Done) << "a later row took the mark away";
+    EXPECT_EQ(list.rowMark(2), controls::RowMark::None);
+    for (std::int32_t row : {-1, 3, 1000}) {
+        EXPECT_TRUE(refusesWith([&] { list.setRowResult(row, controls::RowMark::Done, u"x"); }, u"lstFiles")) << row;
+        EXPECT_EQ(list.rowMark(row), controls::RowMark::None);
+        EXPECT_EQ(list.rowToolTip(row), u"");
+    }
+}
+
+// The window is created with "Compress"; a run turns it into Stop and back.
+TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
+    controls::CommandButton& button = this->c().cmdCompress;
+    EXPECT_EQ(button.caption(), u"Compress");
+    for (const char16_t* caption : {u"Stop", u"Compress", u"", u"Stop"}) {
+        button.setCaption(caption);
+        EXPECT_EQ(button.caption(), caption);
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowResultReadsBackAndKeepsTheText, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
                             ListKeepsRowsInOrderWithOneSelected, ListSelectsSeveralRowsAndRemovesThem,
                             TextBoxKeepsItsText,

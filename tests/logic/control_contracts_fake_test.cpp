@@ -10,7 +10,7 @@ struct FakeToolkit {
     frmUPXGUI::Controls all{window.lstFiles,  window.txtUPXSource, window.chkSubfolders,  window.chkPortable,
                             window.chkBackups, window.optCompress, window.optTest,        window.optDecompress,
                             window.optList,    window.cboCompression, window.cboSilence, window.rtbLog,
-                            window.cdlUPX,     window.messageBox,  window.programEnd,
+                            window.cmdCompress, window.cdlUPX,     window.messageBox,  window.programEnd,
                             window.cdlAddFiles};
     const frmUPXGUI::Controls& controls() { return all; }
     void type(controls::ComboBox& box, std::u16string_view keys) { static_cast<FakeComboBox&>(box).type(keys); }

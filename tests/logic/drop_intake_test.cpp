@@ -97,7 +97,7 @@ TEST_F(DropIntakeTest, DroppedFolderIsCompressedInOrder) {
     }
     EXPECT_EQ(finished, (std::vector<std::u16string>{path("A/a1"), path("A/a2"), path("A/S/s1"), path("A/S/T/t1"),
                                                      path("A/U/u1")}));
-    EXPECT_EQ(log().back().text, u"Finished all files");
+    EXPECT_EQ(log()[log().size() - 2].text, u"Finished all files");
     for (const char* f : {"A/a1", "A/S/T/t1"}) EXPECT_TRUE(isPacked(folder / native(f))) << f;
 }
 

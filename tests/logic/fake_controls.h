@@ -40,6 +40,12 @@ struct FakeCheckBox final : controls::CheckBox {
     }
 };
 
+struct FakeCommandButton final : controls::CommandButton {
+    std::u16string value;
+    std::u16string caption() const override { return value; }
+    void setCaption(const std::u16string& c) override { value = c; }
+};
+
 // One of a group of four: selecting one clears the others.
 struct FakeOptionButton final : controls::OptionButton {
     std::vector<FakeOptionButton*>* group = nullptr;
@@ -118,6 +124,7 @@ struct FakeListBox final : controls::ListBox {
         for (auto it = remove.rbegin(); it != remove.rend(); ++it) {
             rows.erase(rows.begin() + *it);
             selected.erase(selected.begin() + *it);
+            if (static_cast<std::size_t>(*it) < results.size()) results.erase(results.begin() + *it);
             if (current == *it) current = -1;
             else if (current > *it) --current;
         }
@@ -125,7 +132,27 @@ struct FakeListBox final : controls::ListBox {
     void clear() override {
         rows.clear();
         selected.clear();
+        results.clear();
         current = -1;
+    }
+    struct Result {
+        controls::RowMark mark = controls::RowMark::None;
+        std::u16string toolTip;
+    };
+    std::vector<Result> results;  // by row, as far as any was set
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& tip) override {
+        if (row < 0 || row >= listCount()) refuse(u"lstFiles");
+        if (results.size() <= static_cast<std::size_t>(row)) results.resize(static_cast<std::size_t>(row) + 1);
+        results[static_cast<std::size_t>(row)] = {mark, tip};
+    }
+    controls::RowMark rowMark(std::int32_t row) const override {
+        return row >= 0 && static_cast<std::size_t>(row) < results.size() ? results[static_cast<std::size_t>(row)].mark
+                                                                          : controls::RowMark::None;
+    }
+    std::u16string rowToolTip(std::int32_t row) const override {
+        return row >= 0 && static_cast<std::size_t>(row) < results.size()
+                   ? results[static_cast<std::size_t>(row)].toolTip
+                   : u"";
     }
 };
 
@@ -254,17 +281,19 @@ struct FakeWindow {
     FakeComboBox cboCompression{u"cboCompression", entries(form::kCompressionEntries)};
     FakeComboBox cboSilence{u"cboSilence", entries(form::kSilenceEntries)};
     FakeRichTextBox rtbLog;
+    FakeCommandButton cmdCompress;
     FakeFileOpenDialog cdlUPX;
     FakeMessageBox messageBox;
     FakeProgramEnd programEnd;
     FakeAddFilesDialog cdlAddFiles;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
-                                      optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cdlUPX,
-                                      messageBox, programEnd, cdlAddFiles}};
+                                      optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
+                                      cdlUPX, messageBox, programEnd, cdlAddFiles}};
 
     FakeWindow() {
         for (FakeOptionButton* o : options) o->group = &options;
         optCompress.selected = true;
+        cmdCompress.value = u"Compress";
     }
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;

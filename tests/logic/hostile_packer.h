@@ -73,9 +73,11 @@ protected:
         EXPECT_TRUE(isPacked(file)) << "the next run did not pack its file";
         const std::vector<LogLine> lines = log();
         ASSERT_GE(lines.size(), 4u);
-        EXPECT_EQ(lines.back().text, u"Finished all files");
-        EXPECT_EQ(lines[lines.size() - 3].text, u"Finished " + u16(file));
-        EXPECT_NE(lines[lines.size() - 4].text.rfind(u"The packer ended", 0), 0u);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[lines.size() - 2].text, u"Finished all files");
+        EXPECT_EQ(lines[lines.size() - 4].text, u"Finished " + u16(file));
+        EXPECT_NE(lines[lines.size() - 5].text.rfind(u"The packer ended", 0), 0u);
+        EXPECT_EQ(w().lstFiles.rowMark(w().lstFiles.listCount() - 1), controls::RowMark::Done);
         EXPECT_EQ(frm().console(), nullptr);
     }
 
@@ -90,9 +92,9 @@ protected:
 
         const std::vector<LogLine> lines = latestRun();
         ASSERT_GE(lines.size(), 5u);
-        EXPECT_EQ(lines.back().text, u"Finished all files");
-        // ... the finish line, its empty line, the closing line.
-        const std::size_t finish = lines.size() - 3;
+        EXPECT_EQ(lines[lines.size() - 2].text, u"Finished all files");
+        // ... the finish line, its empty line, the closing line, the summary.
+        const std::size_t finish = lines.size() - 4;
         EXPECT_EQ(lines[finish].text, u"Finished " + u16(file));
         EXPECT_EQ(lines[finish].colour, clrGreen);
         std::size_t before = finish;
@@ -116,6 +118,31 @@ protected:
         EXPECT_NE(joined.find(c.contains), std::u16string::npos) << "missing from the log: " << narrow(c.contains);
         // What the log shows of one run stays within its limit.
         EXPECT_LT(shown, frmUPXGUI::kOutputShownPerRun + 10000);
+
+        // The row and the summary tell what happened: the packer's own
+        // error and warning codes are a refusal, any other end a failure.
+        using controls::RowMark;
+        RowMark mark = RowMark::Done;
+        std::u16string tip = u"Done";
+        for (const auto& [name, value] : c.knobs) {
+            if (std::string(name) == "FAKEUPX_EXIT" && (std::string(value) == "1" || std::string(value) == "2")) {
+                mark = RowMark::Refused;
+                tip = u"Refused by the packer (exit code " + u16(value) + u")";
+            }
+        }
+        if (!c.endLine.empty()) {
+            mark = RowMark::Failed;
+            tip = u"Failed: the" + c.endLine.substr(3);
+        }
+        const std::int32_t row = w().lstFiles.listCount() - 1;
+        EXPECT_EQ(w().lstFiles.rowMark(row), mark);
+        if (mark != RowMark::Done) EXPECT_EQ(w().lstFiles.rowToolTip(row), tip);
+        else EXPECT_EQ(w().lstFiles.rowToolTip(row).rfind(u"Done: 30000 bytes before, ", 0), 0u);
+        const std::u16string counts[] = {u"Done 1, refused 0, failed 0", u"Done 0, refused 1, failed 0",
+                                         u"Done 0, refused 0, failed 1"};
+        const std::u16string& expected = counts[mark == RowMark::Done ? 0 : mark == RowMark::Refused ? 1 : 2];
+        EXPECT_EQ(lines.back().text.substr(0, expected.size()), expected) << narrow(lines.back().text);
+        EXPECT_EQ(lines.back().colour, mark == RowMark::Done ? clrGreen : clrRed);
 
         nextRunWorks();
     }

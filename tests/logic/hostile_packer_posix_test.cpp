@@ -87,7 +87,7 @@ TEST_F(PackerThatCannotRun, StopsTheRunWithAMessage) {
         const std::vector<LogLine> lines = log();
         if (c.logged) {
             // The start line and its empty line, the packer and the system's
-            // reason, then the error; no further row.
+            // reason, then the error; no further row, no summary.
             ASSERT_EQ(lines.size(), 4u);
             EXPECT_EQ(lines[2].text, u"Cannot start the packer " + u16(packer) + u": " + c.reason);
             EXPECT_EQ(lines[2].colour, clrRed);
@@ -99,6 +99,12 @@ TEST_F(PackerThatCannotRun, StopsTheRunWithAMessage) {
         EXPECT_FALSE(isPacked(a));
         EXPECT_FALSE(isPacked(b));
         EXPECT_EQ(frm().console(), nullptr);
+        if (c.logged) {
+            EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Failed);
+            EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: An error occured while launching the process");
+            EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::Skipped);
+            EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Not processed: the run ended on an error");
+        }
 
         nextRunWorks();
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/clsConsoleCapture.h"
 #include "fake_controls.h"
 #include "platform/codepage.h"
 #include "platform/conventions.h"
@@ -122,7 +123,8 @@ inline void setKnob(const char* name, const char* value) {
 
 inline void clearKnobs() {
     for (const char* k : {"FAKEUPX_SLEEP_MS", "FAKEUPX_WRITE_MB", "FAKEUPX_BINARY", "FAKEUPX_NO_NEWLINES",
-                          "FAKEUPX_GRANDCHILD_MS", "FAKEUPX_SIGNAL", "FAKEUPX_EXIT", "FAKEUPX_STDERR"})
+                          "FAKEUPX_GRANDCHILD_MS", "FAKEUPX_SIGNAL", "FAKEUPX_EXIT", "FAKEUPX_STDERR",
+                          "FAKEUPX_LINE_DELAY_MS", "FAKEUPX_WRITE_PAUSE_MS", "FAKEUPX_BUSY_MS"})
         setKnob(k, nullptr);
 }
 
@@ -213,6 +215,35 @@ protected:
             if (!done && std::chrono::steady_clock::now() >= due) {
                 done = true;
                 action();
+            }
+        });
+    }
+
+    // Runs each action once, from inside the run's event pump, when its
+    // time (ms after this call) has come, in order. Should the run still go
+    // on deadlineMs after this call, the test fails and the run's packer is
+    // ended, so that no test waits for a packer that never ends.
+    struct Timed {
+        int afterMs;
+        std::function<void()> action;
+    };
+    void stepsDuringTheRun(std::vector<Timed> steps, int deadlineMs = 30000) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::setPumpHook([this, start, steps = std::move(steps), next = std::size_t{0}, deadlineMs,
+                               overdue = false](std::span<const platform::NativeWaitable> waitFor,
+                                                int timeoutMs) mutable {
+            platform::waitForAny(waitFor, timeoutMs);
+            const auto now = std::chrono::steady_clock::now();
+            if (next < steps.size() && now >= start + std::chrono::milliseconds(steps[next].afterMs)) {
+                steps[next++].action();
+            }
+            if (!overdue && now >= start + std::chrono::milliseconds(deadlineMs)) {
+                overdue = true;
+                ADD_FAILURE() << "the run was still going on after " << deadlineMs << " ms";
+                if (auto console = window->frm.console()) {
+                    console->Terminate();
+                    console->Cancel();
+                }
             }
         });
     }

@@ -1,6 +1,7 @@
 // The options and the packer path restored at start and saved at close.
 #include <filesystem>
 
+#include "app/compression_level.h"
 #include "app/packer_search.h"
 #include "logic_fixture.h"
 #include "platform/conventions.h"
@@ -63,15 +64,20 @@ TEST_F(SettingsTest, EveryControlSurvivesAClose) {
     EXPECT_EQ(w().cboSilence.listIndex(), 2);
 }
 
-TEST_F(SettingsTest, TypedComboTextComesBackAsNoEntry) {
+// Typed text is saved as no entry (-1); a start gives the box the level a
+// first start gives and names the value, so no run gets a level the
+// packer refuses.
+TEST_F(SettingsTest, TypedCompressionTextComesBackAsTheFirstStartLevel) {
     start();
     w().cboCompression.type(u"\b" u"fastest please");
     ASSERT_EQ(w().cboCompression.listIndex(), -1);
     close();
     EXPECT_EQ(ReadINI(u"General", u"CompressionLevel", u"?"), u"-1");
     start();
-    EXPECT_EQ(w().cboCompression.listIndex(), -1);
-    EXPECT_EQ(w().cboCompression.text(), u"");
+    EXPECT_EQ(w().cboCompression.listIndex(), kFirstStartCompressionIndex);
+    EXPECT_EQ(w().cboCompression.text(), u"1");
+    EXPECT_EQ(log().back().colour, clrRed);
+    EXPECT_NE(log().back().text.find(u"key CompressionLevel: \"-1\""), std::u16string::npos);
 }
 
 // Grey comes only from the file: it reads as portable and is kept, while
@@ -101,7 +107,8 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
         const char16_t* value;
     };
     const BadCase cases[] = {
-        {u"CompressionLevel", u"11"}, {u"CompressionLevel", u"-2"}, {u"SilenceLevel", u"4"},
+        {u"CompressionLevel", u"11"}, {u"CompressionLevel", u"-2"}, {u"CompressionLevel", u"-1"},
+        {u"CompressionLevel", u"fast"}, {u"SilenceLevel", u"4"},
         {u"Backups", u"yes"},         {u"Subfolders", u""},         {u"Backups", u"3"},
         {u"SilenceLevel", u"40000"},  {u"Portable", u"on"},         {u"Compression", u"maybe"},
     };
@@ -120,7 +127,7 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
                                      value + u"\" - the option keeps its default");
         EXPECT_EQ(lines[3].colour, clrRed);
         if (key == u"CompressionLevel") {
-            EXPECT_EQ(w().cboCompression.listIndex(), -1);
+            EXPECT_EQ(w().cboCompression.listIndex(), kFirstStartCompressionIndex);
         }
         if (key == u"SilenceLevel") {
             EXPECT_EQ(w().cboSilence.listIndex(), -1);

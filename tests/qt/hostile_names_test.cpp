@@ -266,21 +266,27 @@ private slots:
 
     void longestNamesAndPathsSurvivePacking() { packAndUnpack(extreme_, folders_, false); }
 
-    // Where "<name>.bak" cannot exist, asking for backups stops the run with
-    // a message that says why, before the packer touches the file.
+    // Where "<name>.bak" cannot exist, asking for backups leaves the file
+    // untouched, with a red line in the log that says why.
     void backupBeyondTheLengthLimitsIsRefusedClearly() {
         for (const std::string& path : {extreme_.front(), extreme_[extreme_.size() - 6]}) {
             WindowDoubles doubles;
             auto w = makeWindow(doubles);
             w->controls().txtUPXSource.setText(fromAnsi(FAKEUPX_PATH));
             w->controls().chkBackups.setValue(1);
+            w->controls().cboCompression.setListIndex(0);
             drop(w->findChild<QListWidget*>("lstFiles"), {path});
             QCOMPARE(w->controls().lstFiles.listCount(), 1);
             QTest::mouseClick(w->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);
-            QCOMPARE(doubles.messages.size(), std::size_t(1));
-            const QString message = QString::fromStdU16String(doubles.messages[0].text);
-            QVERIFY2(message.contains("Cannot make the backup copy") && message.contains("too long"),
-                     qPrintable(message));
+            QVERIFY(doubles.messages.empty());
+            // The name holds what the log shows otherwise (line breaks,
+            // invalid bytes): the line is looked for in the whole text by
+            // its fixed words.
+            const QString text = w->findChild<QTextEdit*>("rtbLog")->toPlainText();
+            const qsizetype at = text.indexOf("Cannot back up /");
+            QVERIFY2(at >= 0, "no line says the backup failed");
+            const qsizetype end = text.indexOf(" - the file is not packed", at);
+            QVERIFY2(end > at && text.mid(at, end - at).contains("too long"), qPrintable(text.mid(at, 300)));
             QCOMPARE(readFile(path), original_[path]);
         }
     }

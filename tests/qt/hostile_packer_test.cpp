@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "app/qt/qt_event_pump.h"
+#include "capture/clsConsoleCapture.h"
 #include "log_reading.h"
 #include "platform/codepage.h"
 #include "window_fixture.h"
@@ -82,6 +84,77 @@ private slots:
     // A click and a drop posted while the packer sleeps are served at once,
     // inside the run; the run then ends as usual and the dropped row waits
     // for the next one.
+    void stopFromTheButtonAndEsc_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("button") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    // During a run the button reads "Stop"; two Stops, by click or by Esc,
+    // end a packer that hangs, and the button reads "Compress" again.
+    void stopFromTheButtonAndEsc() {
+        QFETCH(bool, byEscape);
+        const fs::path a = freshFile(), b = freshFile();
+        w_->controls().lstFiles.addItems({fromAnsi(a.string()), fromAnsi(b.string())});
+        w_->controls().cboCompression.setListIndex(0);
+        w_->show();
+        w_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+        auto* button = w_->findChild<QPushButton*>("cmdCompress");
+        QStringList captions;
+        QTimer stops;
+        stops.setInterval(300);
+        connect(&stops, &QTimer::timeout, this, [&] {
+            if (captions.size() == 2) return;
+            captions << button->text();
+            if (byEscape) QTest::keyClick(w_->findChild<QListWidget*>("lstFiles"), Qt::Key_Escape);
+            else QTest::mouseClick(button, Qt::LeftButton);
+        });
+        // Should the Stops not work, the run is ended here all the same.
+        bool overdue = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, this, [&] {
+            overdue = true;
+            if (auto console = w_->logic().console()) {
+                console->Terminate();
+                console->Cancel();
+            }
+        });
+        qputenv("FAKEUPX_WRITE_PAUSE_MS", "86400000");
+        stops.start();
+        deadline.start(20000);
+        compress();
+        qunsetenv("FAKEUPX_WRITE_PAUSE_MS");
+        stops.stop();
+        deadline.stop();
+
+        QVERIFY2(!overdue, "the Stops did not end the run within 20 s");
+        QCOMPARE(captions, (QStringList{"Stop", "Stop"}));
+        QCOMPARE(button->text(), QString("Compress"));
+        const QString log = QString::fromStdU16String(w_->controls().rtbLog.text());
+        QVERIFY2(log.contains("Stopped " + QString::fromStdString(a.string()) + ": its packer was ended; 1 file not processed"),
+                 qPrintable(log.right(500)));
+    }
+
+    // After a run each row shows its result: an icon before its text and
+    // the result as its tool tip; the text stays the file's name.
+    void rowsShowTheirResults() {
+        const fs::path a = freshFile(), gone = dir() / "gone.bin";
+        w_->controls().lstFiles.addItems({fromAnsi(a.string()), fromAnsi(gone.string())});
+        w_->controls().cboCompression.setListIndex(0);
+        compress();
+        auto* list = w_->findChild<QListWidget*>("lstFiles");
+        QCOMPARE(list->item(0)->text(), QString::fromStdString(a.string()));
+        QVERIFY(list->item(0)->toolTip().startsWith("Done: 30000 bytes before, "));
+        QCOMPARE(list->item(1)->toolTip(), QString("Skipped: file not found"));
+        QVERIFY(!list->item(0)->icon().isNull());
+        QVERIFY(!list->item(1)->icon().isNull());
+        const QImage done = list->item(0)->icon().pixmap(16, 16).toImage();
+        const QImage skipped = list->item(1)->icon().pixmap(16, 16).toImage();
+        QVERIFY2(done.pixelColor(3, 8) != skipped.pixelColor(3, 8), "the two results look the same");
+    }
+
     void windowServesInputWhileThePackerHangs() {
         const fs::path a = freshFile(), dropped = freshFile();
         w_->controls().lstFiles.addItems({fromAnsi(a.string())});

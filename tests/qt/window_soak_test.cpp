@@ -81,7 +81,8 @@ private slots:
         }
 
         // Without its text, the log gives back what it took: what is left
-        // is what the runs themselves kept.
+        // is what the runs themselves kept, each row's latest result (a
+        // mark and a tool tip) among it.
         log->clear();
         QCoreApplication::processEvents();
         const std::int64_t kept = heapInUse() - heapBefore;

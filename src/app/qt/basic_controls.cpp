@@ -1,5 +1,9 @@
 #include "app/qt/basic_controls.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
 
 #include <QEvent>
@@ -21,6 +25,10 @@ void QtTextBox::setText(const std::u16string& text) {
     // A long path shows its beginning, the drive or root first.
     edit_.setCursorPosition(0);
 }
+
+std::u16string QtCommandButton::caption() const { return fromQ(button_.text()); }
+
+void QtCommandButton::setCaption(const std::u16string& caption) { button_.setText(toQ(caption)); }
 
 QtCheckBox::QtCheckBox(QCheckBox& box) : box_(box) {
     // Qt's own cycle from grey runs grey -> checked -> unchecked -> grey; the
@@ -210,5 +218,81 @@ void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
 }
 
 void QtListBox::clear() { list_.clear(); }
+
+namespace {
+
+// The role that keeps a row's mark, for reading it back.
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+QIcon drawMarkIcon(controls::RowMark mark) {
+    using controls::RowMark;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor colour;
+    switch (mark) {
+        case RowMark::Done: colour = QColor(0, 150, 0); break;
+        case RowMark::Refused: colour = QColor(215, 130, 0); break;
+        case RowMark::Failed: colour = QColor(210, 0, 0); break;
+        case RowMark::Skipped: colour = QColor(128, 128, 128); break;
+        case RowMark::Stopped: colour = QColor(40, 60, 180); break;
+        case RowMark::None: return {};
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    switch (mark) {
+        case RowMark::Done: p.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 5}})); break;
+        case RowMark::Refused:
+            p.drawLine(QPointF(8, 4), QPointF(8, 9));
+            p.drawPoint(QPointF(8, 12));
+            break;
+        case RowMark::Failed:
+            p.drawLine(QPointF(5, 5), QPointF(11, 11));
+            p.drawLine(QPointF(11, 5), QPointF(5, 11));
+            break;
+        case RowMark::Skipped: p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
+        case RowMark::Stopped: p.drawRect(QRectF(5.5, 5.5, 5, 5)); break;
+        case RowMark::None: break;
+    }
+    return QIcon(pixmap);
+}
+
+// One icon per mark, shared by every row that shows it.
+const QIcon& markIcon(controls::RowMark mark) {
+    static const QIcon icons[] = {drawMarkIcon(controls::RowMark::None),    drawMarkIcon(controls::RowMark::Done),
+                                  drawMarkIcon(controls::RowMark::Refused), drawMarkIcon(controls::RowMark::Failed),
+                                  drawMarkIcon(controls::RowMark::Skipped), drawMarkIcon(controls::RowMark::Stopped)};
+    return icons[static_cast<int>(mark)];
+}
+
+}  // namespace
+
+void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) {
+    QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    if (!item) throwInvalidValue(&list_);
+    // Unchanged results are not set again: a list of thousands of rows run
+    // over and over would otherwise redraw and reallocate each time.
+    const QString tip = toQ(toolTip);
+    if (item->data(kMarkRole).toInt() != static_cast<int>(mark) || !item->data(kMarkRole).isValid()) {
+        item->setData(kMarkRole, static_cast<int>(mark));
+        item->setIcon(markIcon(mark));
+    }
+    if (item->toolTip() != tip) item->setToolTip(tip);
+}
+
+controls::RowMark QtListBox::rowMark(std::int32_t row) const {
+    const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    if (!item) return controls::RowMark::None;
+    return static_cast<controls::RowMark>(item->data(kMarkRole).toInt());
+}
+
+std::u16string QtListBox::rowToolTip(std::int32_t row) const {
+    const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    return item ? fromQ(item->toolTip()) : std::u16string();
+}
 
 }  // namespace morvel::qt

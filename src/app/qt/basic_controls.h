@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/controls.h"
@@ -20,6 +21,16 @@ public:
 
 private:
     QLineEdit& edit_;
+};
+
+class QtCommandButton final : public controls::CommandButton {
+public:
+    explicit QtCommandButton(QPushButton& button) : button_(button) {}
+    std::u16string caption() const override;
+    void setCaption(const std::u16string& caption) override;
+
+private:
+    QPushButton& button_;
 };
 
 // Program states 0 / 1 / 2 (grey) over Qt's Unchecked / Checked /
@@ -72,6 +83,11 @@ public:
     void setSelected(std::int32_t row, bool selected) override;
     void removeItems(const std::vector<std::int32_t>& rows) override;
     void clear() override;
+    // A small round icon before the row's text, in a colour and with a
+    // shape of its own per result, so that it does not rest on colour.
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    controls::RowMark rowMark(std::int32_t row) const override;
+    std::u16string rowToolTip(std::int32_t row) const override;
 
 private:
     QListWidget& list_;

@@ -1,6 +1,7 @@
 #include "app/qt/main_window.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 namespace morvel::qt {
 
@@ -18,19 +19,24 @@ MainWindow::MainWindow(DialogOverrides overrides)
       cboCompression_(*w_.cboCompression),
       cboSilence_(*w_.cboSilence),
       rtbLog_(*w_.rtbLog),
+      cmdCompress_(*w_.cmdCompress),
       cdlUPX_(*this, std::move(overrides.openFile)),
       messageBox_(*this, std::move(overrides.messageBox)),
       programEnd_(std::move(overrides.endProgram)),
       cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
       controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
                 optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
-                cboSilence_,    rtbLog_,         cdlUPX_,        messageBox_,  programEnd_,
-                cdlAddFiles_},
+                cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
+                programEnd_,    cdlAddFiles_},
       frm_(controls_) {
     // The handlers run whole, also when they pump events inside a run: a
     // click during a run is served nested, as the logic expects.
     connect(w_.cmdCompress, &QPushButton::clicked, this, [this] { frm_.cmdCompress_Click(); });
     connect(w_.cmdUPXSourceBrowse, &QPushButton::clicked, this, [this] { frm_.cmdUPXSourceBrowse_Click(); });
+    // Esc anywhere in the window is Stop during a run.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { frm_.Form_EscapeKey(); });
     w_.lstFiles->setDropHandler(
         [this](const std::vector<std::u16string>& names) { frm_.lstFiles_OLEDragDrop(names); });
     w_.lstFiles->setEditHandlers({

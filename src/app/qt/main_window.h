@@ -43,6 +43,7 @@ private:
     QtComboBox cboCompression_;
     QtComboBox cboSilence_;
     QtRichTextBox rtbLog_;
+    QtCommandButton cmdCompress_;
     QtFileOpenDialog cdlUPX_;
     QtMessageBox messageBox_;
     QtProgramEnd programEnd_;

@@ -16,6 +16,10 @@ void Win32TextBox::setText(const std::u16string& text) {
     SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
 }
 
+std::u16string Win32CommandButton::caption() const { return windowText(button_); }
+
+void Win32CommandButton::setCaption(const std::u16string& caption) { SetWindowTextW(button_, wide(caption)); }
+
 Win32CheckBox::Win32CheckBox(HWND button, std::u16string name) : button_(button), name_(std::move(name)) {}
 
 std::int16_t Win32CheckBox::value() const {
@@ -89,7 +93,17 @@ void Win32ComboBox::edited() {
     editing_ = false;
 }
 
-Win32ListBox::Win32ListBox(HWND list, std::u16string name) : list_(list), name_(std::move(name)) {}
+Win32ListBox::Win32ListBox(HWND list, std::u16string name) : list_(list), name_(std::move(name)) {
+    // Rows as high as the list's font needs, and no less than the mark.
+    HDC dc = GetDC(list_);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    const LONG height = std::max<LONG>(metrics.tmHeight + 2, 16);
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
+}
 
 std::int32_t Win32ListBox::listCount() const {
     const LRESULT count = SendMessageW(list_, LB_GETCOUNT, 0, 0);
@@ -164,6 +178,112 @@ void Win32ListBox::addItems(const std::vector<std::u16string>& rows) {
     for (const auto& row : rows) SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(row)));
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
+}
+
+void Win32ListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) {
+    if (row < 0 || row >= listCount()) throwInvalidValue(name_);
+    if (results_.size() <= static_cast<std::size_t>(row)) results_.resize(static_cast<std::size_t>(row) + 1);
+    results_[static_cast<std::size_t>(row)] = {mark, toolTip};
+    RECT rect{};
+    if (SendMessageW(list_, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)) != LB_ERR)
+        InvalidateRect(list_, &rect, TRUE);
+}
+
+controls::RowMark Win32ListBox::rowMark(std::int32_t row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= results_.size()) return controls::RowMark::None;
+    return results_[static_cast<std::size_t>(row)].mark;
+}
+
+std::u16string Win32ListBox::rowToolTip(std::int32_t row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= results_.size()) return {};
+    return results_[static_cast<std::size_t>(row)].toolTip;
+}
+
+std::int32_t Win32ListBox::rowAt(POINT client) const {
+    const LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+    if (HIWORD(hit) != 0) return -1;  // outside every row
+    const auto row = static_cast<std::int32_t>(LOWORD(hit));
+    return row < listCount() ? row : -1;
+}
+
+namespace {
+
+COLORREF markColour(controls::RowMark mark) {
+    switch (mark) {
+        case controls::RowMark::Done: return RGB(0, 150, 0);
+        case controls::RowMark::Refused: return RGB(215, 130, 0);
+        case controls::RowMark::Failed: return RGB(210, 0, 0);
+        case controls::RowMark::Skipped: return RGB(128, 128, 128);
+        case controls::RowMark::Stopped: return RGB(40, 60, 180);
+        case controls::RowMark::None: break;
+    }
+    return 0;
+}
+
+// The mark in a square of side d at (x, y): a coloured disc with a white
+// sign.
+void drawMark(HDC dc, controls::RowMark mark, int x, int y, int d) {
+    HBRUSH brush = CreateSolidBrush(markColour(mark));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, x, y, x + d + 1, y + d + 1);
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, d / 8), RGB(255, 255, 255));
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    const auto at = [&](double fx, double fy) { return POINT{x + static_cast<int>(fx * d), y + static_cast<int>(fy * d)}; };
+    const auto line = [&](POINT a, POINT b) {
+        MoveToEx(dc, a.x, a.y, nullptr);
+        LineTo(dc, b.x, b.y);
+    };
+    switch (mark) {
+        case controls::RowMark::Done:
+            line(at(0.28, 0.53), at(0.44, 0.70));
+            line(at(0.44, 0.70), at(0.73, 0.31));
+            break;
+        case controls::RowMark::Refused:
+            line(at(0.5, 0.25), at(0.5, 0.58));
+            line(at(0.5, 0.72), at(0.5, 0.78));
+            break;
+        case controls::RowMark::Failed:
+            line(at(0.31, 0.31), at(0.69, 0.69));
+            line(at(0.69, 0.31), at(0.31, 0.69));
+            break;
+        case controls::RowMark::Skipped: line(at(0.28, 0.5), at(0.72, 0.5)); break;
+        case controls::RowMark::Stopped: {
+            const POINT a = at(0.34, 0.34), b = at(0.66, 0.66);
+            Rectangle(dc, a.x, a.y, b.x + 1, b.y + 1);
+            break;
+        }
+        case controls::RowMark::None: break;
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+void Win32ListBox::drawItem(const DRAWITEMSTRUCT& item) const {
+    HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    if (item.itemID == static_cast<UINT>(-1)) {
+        if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
+        return;
+    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int side = std::min<int>(rect.bottom - rect.top - 2, 14);
+    const auto row = static_cast<std::int32_t>(item.itemID);
+    const controls::RowMark mark = rowMark(row);
+    if (mark != controls::RowMark::None) drawMark(dc, mark, rect.left + 2, rect.top + (rect.bottom - rect.top - side) / 2, side);
+    RECT text = rect;
+    text.left += side + 6;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::u16string name = list(row);
+    DrawTextW(dc, wide(name), static_cast<int>(name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
 }
 
 }  // namespace morvel::win32

@@ -22,6 +22,17 @@ private:
     std::u16string name_;
 };
 
+// A push button whose caption the program sets.
+class Win32CommandButton final : public controls::CommandButton {
+public:
+    explicit Win32CommandButton(HWND button) : button_(button) {}
+    std::u16string caption() const override;
+    void setCaption(const std::u16string& caption) override;
+
+private:
+    HWND button_;
+};
+
 // A BS_3STATE button: the window toggles it itself on a click (see
 // clicked), so that the grey state never comes back by clicking.
 class Win32CheckBox final : public controls::CheckBox {
@@ -70,8 +81,10 @@ private:
     bool editing_ = false;
 };
 
-// An unsorted LBS_EXTENDEDSEL LISTBOX: Ctrl+click and Shift+click select
-// several rows. Its current row is the one with the caret.
+// An unsorted LBS_EXTENDEDSEL LISTBOX (Ctrl+click and Shift+click select
+// several rows; its current row is the one with the caret), drawn by the
+// window (owner-draw, with its strings): each row's result is a small round
+// mark before its text, in a colour and with a shape of its own.
 class Win32ListBox final : public controls::ListBox {
 public:
     Win32ListBox(HWND list, std::u16string name);
@@ -84,10 +97,24 @@ public:
     void setSelected(std::int32_t row, bool selected) override;
     void removeItems(const std::vector<std::int32_t>& rows) override;
     void clear() override;
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    controls::RowMark rowMark(std::int32_t row) const override;
+    std::u16string rowToolTip(std::int32_t row) const override;
+
+    // WM_DRAWITEM for the list.
+    void drawItem(const DRAWITEMSTRUCT& item) const;
+    // The row under a point of the list's client area; -1 for none.
+    std::int32_t rowAt(POINT client) const;
+    HWND window() const { return list_; }
 
 private:
+    struct Result {
+        controls::RowMark mark = controls::RowMark::None;
+        std::u16string toolTip;
+    };
     HWND list_;
     std::u16string name_;
+    std::vector<Result> results_;  // by row, as far as any was set
 };
 
 }  // namespace morvel::win32

@@ -111,13 +111,14 @@ MainWindow::MainWindow(DialogOverrides overrides)
     cboCompression_ = std::make_unique<Win32ComboBox>(w_.cboCompression, u"cboCompression");
     cboSilence_ = std::make_unique<Win32ComboBox>(w_.cboSilence, u"cboSilence");
     rtbLog_ = std::make_unique<Win32RichTextBox>(w_.rtbLog, u"rtbLog");
+    cmdCompress_ = std::make_unique<Win32CommandButton>(w_.cmdCompress);
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
     cdlAddFiles_.setOwner(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
-        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_,
-        cdlAddFiles_});
+        *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
+        programEnd_, cdlAddFiles_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
 
     // Only now do messages reach the logic: every adapter exists.
@@ -130,6 +131,20 @@ MainWindow::MainWindow(DialogOverrides overrides)
     // Drops that come as WM_DROPFILES instead reach the list box itself.
     DragAcceptFiles(w_.lstFiles, TRUE);
     SetWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+
+    toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (toolTip_) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(w_.lstFiles);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
     SetWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -156,9 +171,22 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self->handle(message, wParam, lParam);
 }
 
+std::u16string MainWindow::listToolTipAt(POINT client) const {
+    return lstFiles_->rowToolTip(lstFiles_->rowAt(client));
+}
+
 LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<MainWindow*>(data);
     switch (message) {
+        case WM_MOUSEMOVE: {
+            // Another row: the tip goes, to come back with that row's text.
+            const std::int32_t row = self->lstFiles_->rowAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (row != self->toolTipRow_ && self->toolTip_) {
+                self->toolTipRow_ = row;
+                SendMessageW(self->toolTip_, TTM_POP, 0, 0);
+            }
+            break;
+        }
         case WM_DROPFILES: {
             auto drop = reinterpret_cast<HDROP>(wParam);
             const std::vector<std::u16string> names = droppedNames(drop);
@@ -233,6 +261,23 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             command(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem != w_.lstFiles) break;
+            lstFiles_->drawItem(*item);
+            return TRUE;
+        }
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->hwndFrom != toolTip_ || header->code != TTN_GETDISPINFOW) break;
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(w_.lstFiles, &at);
+            const std::u16string text = listToolTipAt(at);
+            toolTipText_.assign(text.begin(), text.end());
+            reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = toolTipText_.data();
+            return 0;
+        }
         case WM_CLOSE:
             // Nothing refuses the close: the logic saves the settings and
             // ends the program from inside this handler.
@@ -271,15 +316,19 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;
-        default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+        default: break;
     }
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
             if (code == BN_CLICKED) frm_->cmdCompress_Click();
+            break;
+        case IDCANCEL:
+            // Esc, as the dialog keys send it: Stop during a run.
+            frm_->Form_EscapeKey();
             break;
         case idCmdUPXSourceBrowse:
             if (code == BN_CLICKED) frm_->cmdUPXSourceBrowse_Click();

@@ -30,6 +30,9 @@ public:
     const frmUPXGUI::Controls& controls() const { return *controls_; }
     // The object the list box's OLE drops reach.
     IDropTarget* dropTarget() const { return dropTarget_; }
+    // The text the list's tool tip shows with the mouse at this point of
+    // the list's client area (empty over no row or a row without result).
+    std::u16string listToolTipAt(POINT client) const;
 
     // Set by the program: closing the window then also ends the message loop
     // (which the logic's end of the program forestalls unless a test
@@ -62,12 +65,17 @@ private:
     std::unique_ptr<Win32ComboBox> cboCompression_;
     std::unique_ptr<Win32ComboBox> cboSilence_;
     std::unique_ptr<Win32RichTextBox> rtbLog_;
+    std::unique_ptr<Win32CommandButton> cmdCompress_;
     Win32FileOpenDialog cdlUPX_;
     Win32MessageBox messageBox_;
     Win32ProgramEnd programEnd_;
     Win32AddFilesDialog cdlAddFiles_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
+    // The list's tool tip: the result of the row under the mouse.
+    HWND toolTip_ = nullptr;
+    std::int32_t toolTipRow_ = -1;
+    std::wstring toolTipText_;
     FileDropTarget* dropTarget_ = nullptr;
     bool dropRegistered_ = false;
     HWND lastFocus_ = nullptr;

@@ -35,7 +35,7 @@ ControlClass classOf(form::Kind kind) {
         case form::Kind::ListBox:
             return {WC_LISTBOXW,
                     kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_HASSTRINGS |
-                        LBS_NOINTEGRALHEIGHT,
+                        LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED,
                     WS_EX_CLIENTEDGE};
         case form::Kind::TextBox:
             return {WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE};
@@ -149,6 +149,19 @@ void fitComboField(HWND combo, int height) {
     }
 }
 
+// The rows of the owner-drawn list as high as its font needs, and no less
+// than the result mark before each row at this DPI.
+void fitListRows(HWND list, HFONT font, int dpi) {
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    const LONG height = std::max<LONG>(metrics.tmHeight + 2, MulDiv(16, dpi, 96));
+    SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
+}
+
 void fill(HWND combo, std::span<const std::u16string_view> entries) {
     for (std::u16string_view entry : entries) {
         const std::u16string text(entry);
@@ -249,6 +262,7 @@ void layOutControls(HWND window, const WindowControls& w, UINT dpi, ControlFonts
             fieldHeights.push_back(r.height);
         }
         if (c.kind == form::Kind::Label) labels.push_back(control);
+        if (c.kind == form::Kind::ListBox) fitListRows(control, dialog, at);
     }
     HFONT labelFont = fittingFont(captionRooms(labels), dialog);
     if (labelFont) {

@@ -1,0 +1,160 @@
+// Stop: during a run the Compress button reads "Stop" (Esc does the same).
+// The first Stop lets the current file finish and starts no further one;
+// the second ends the packer at once. Then the button reads "Compress"
+// again and the next click starts a fresh run.
+#include <algorithm>
+#include <filesystem>
+
+#include "common/decimal.h"
+#include "logic_fixture.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StopTest : public LogicTest {
+protected:
+    void SetUp() override {
+        LogicTest::SetUp();
+        usePacker();
+        setOptions(0, 0, 0);
+        for (const char* name : {"one.bin", "two.bin", "three.bin"}) {
+            const std::string path = folder / name;
+            writeFile(path, sample(40000, static_cast<unsigned>(files.size() + 3)));
+            files.push_back(path);
+            bytes.push_back(readFile(path));
+        }
+        addRows(files);
+    }
+    bool has(const std::u16string& text, std::uint32_t colour) {
+        const std::vector<LogLine> lines = log();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const LogLine& l) { return l.text == text && l.colour == colour; });
+    }
+    std::vector<std::string> files, bytes;
+};
+
+struct StopCase {
+    const char* packer;
+    std::vector<std::pair<const char*, const char*>> knobs;
+    int stops;               // Stops given, 300 ms apart, from 300 ms into the run
+    bool byEscape;           // the Esc key in place of the button
+    bool firstPacked;        // the first file, after the run
+    bool temporaryLeft;      // the first file's NAME.upx is left and named
+};
+
+const StopCase kCases[] = {
+    // The first Stop: the file in progress finishes.
+    {"sleeping", {{"FAKEUPX_SLEEP_MS", "1200"}}, 1, false, true, false},
+    {"sleeping, Esc", {{"FAKEUPX_SLEEP_MS", "1200"}}, 1, true, true, false},
+    {"writing line by line", {{"FAKEUPX_LINE_DELAY_MS", "150"}}, 1, false, true, false},
+    // The second Stop ends it; the file is as it was.
+    {"hanging mid-write", {{"FAKEUPX_WRITE_PAUSE_MS", "86400000"}}, 2, false, false, true},
+    {"hanging mid-write, Esc", {{"FAKEUPX_WRITE_PAUSE_MS", "86400000"}}, 2, true, false, true},
+    {"flooding", {{"FAKEUPX_WRITE_MB", "4096"}}, 2, false, false, false},
+    {"computing", {{"FAKEUPX_BUSY_MS", "86400000"}}, 2, false, false, false},
+};
+
+TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
+    for (const StopCase& c : kCases) {
+        SCOPED_TRACE(c.packer);
+        fresh();
+        usePacker();
+        setOptions(0, 0, 0);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            writeFile(files[i], bytes[i]);
+            fs::remove(files[i] + ".upx");
+        }
+        addRows(files);
+        for (const auto& [name, value] : c.knobs) setKnob(name, value);
+
+        std::vector<std::u16string> captions;
+        std::vector<Timed> steps;
+        for (int k = 0; k < c.stops; ++k) {
+            steps.push_back({300 * (k + 1), [&] {
+                                 captions.push_back(w().cmdCompress.caption());
+                                 if (c.byEscape) frm().Form_EscapeKey();
+                                 else frm().cmdCompress_Click();
+                             }});
+        }
+        stepsDuringTheRun(std::move(steps));
+        compress();
+        platform::setPumpHook({});
+        clearKnobs();
+
+        EXPECT_EQ(captions, std::vector<std::u16string>(static_cast<std::size_t>(c.stops), u"Stop"));
+        EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+        EXPECT_EQ(frm().console(), nullptr);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        EXPECT_EQ(w().programEnd.ends, 0);
+        EXPECT_EQ(isPacked(files[0]), c.firstPacked);
+        if (!c.firstPacked) EXPECT_EQ(readFile(files[0]), bytes[0]) << "the stopped file is not whole";
+        for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(readFile(files[i]), bytes[i]) << files[i];
+
+        const std::u16string first = u16(files[0]);
+        EXPECT_TRUE(has(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)",
+                        clrRed));
+        if (c.stops == 1) {
+            EXPECT_TRUE(has(u"Stopped after " + first + u": 2 files not processed", clrRed));
+            EXPECT_TRUE(has(u"Finished " + first, clrGreen));
+        } else {
+            EXPECT_TRUE(has(u"Stopped " + first + u": its packer was ended; 2 files not processed", clrRed));
+            EXPECT_FALSE(has(u"Finished " + first, clrGreen));
+        }
+        const std::u16string leftover = u"The stopped packer left its temporary file " + first + u".upx (not removed)";
+        EXPECT_EQ(has(leftover, clrRed), c.temporaryLeft);
+        EXPECT_EQ(fs::exists(files[0] + ".upx"), c.temporaryLeft);
+        const auto all = texts(log());
+        EXPECT_EQ(all[all.size() - 2], u"Finished all files");
+        EXPECT_EQ(all.back(), c.stops == 1 ? u"Done 1, refused 0, failed 0, skipped 2; 1 file changed: 40000 bytes before, " +
+                                                 decimal(static_cast<std::int64_t>(readFile(files[0]).size())) + u" after"
+                                           : u"Done 0, refused 0, failed 0, skipped 2, stopped 1; no file changed in size");
+        // Each row tells what became of it.
+        using controls::RowMark;
+        EXPECT_EQ(w().lstFiles.rowMark(0), c.stops == 1 ? RowMark::Done : RowMark::Stopped);
+        for (std::int32_t row : {1, 2}) {
+            EXPECT_EQ(w().lstFiles.rowMark(row), RowMark::Skipped);
+            EXPECT_EQ(w().lstFiles.rowToolTip(row), u"Not processed: the run was stopped");
+        }
+
+        // A fresh run: every row again, from the first.
+        fs::remove(files[0] + ".upx");
+        const std::size_t before = log().size();
+        compress();
+        const std::vector<LogLine> lines = log();
+        std::string shown;
+        for (std::size_t k = before; k < lines.size(); ++k) shown += narrow(lines[k].text) + "\n";
+        for (const std::string& f : files) EXPECT_TRUE(isPacked(f)) << f << "\n" << shown;
+        const std::vector<LogLine> after(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        for (const LogLine& l : after) EXPECT_EQ(l.text.rfind(u"Stop", 0), std::u16string::npos) << narrow(l.text);
+    }
+}
+
+// Outside a run, Esc does nothing; a Stop before a packer run starts never
+// carries over to the next run.
+TEST_F(StopTest, EscapeOutsideARunDoesNothing) {
+    frm().Form_EscapeKey();
+    EXPECT_EQ(w().rtbLog.textLength(), 0);
+    compress();
+    for (const std::string& f : files) EXPECT_TRUE(isPacked(f)) << f;
+    EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+}
+
+// A temporary NAME.upx that was there before the run is the user's: a
+// stopped packer that refuses to touch it is not said to have left it.
+TEST_F(StopTest, TemporaryFileFromBeforeIsNotNamed) {
+    writeFile(files[0] + ".upx", "the user's own");
+    setKnob("FAKEUPX_SLEEP_MS", "86400000");
+    stepsDuringTheRun({{300, [&] { compress(); }}, {600, [&] { compress(); }}});
+    compress();
+    EXPECT_EQ(readFile(files[0] + ".upx"), "the user's own");
+    const auto all = texts(log());
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const std::u16string& t) {
+        return t.rfind(u"The stopped packer left", 0) == 0;
+    }));
+    EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+}
+
+}  // namespace
+}  // namespace morvel::testing
