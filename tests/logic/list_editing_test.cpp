@@ -162,7 +162,7 @@ TEST_F(ListEditingRunTest, NoRowIsRemovedDuringARun) {
     const auto all = texts(log());
     const std::u16string refused = u"Rows cannot be removed during a run; they can once it has finished.";
     EXPECT_EQ(std::count(all.begin(), all.end(), refused), 2);
-    EXPECT_EQ(all.back(), u"Finished all files");
+    EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished all files"), 1);
 
     // Once the run has finished, the same rows can go.
     select({0});

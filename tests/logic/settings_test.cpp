@@ -76,8 +76,11 @@ TEST_F(SettingsTest, TypedCompressionTextComesBackAsTheFirstStartLevel) {
     start();
     EXPECT_EQ(w().cboCompression.listIndex(), kFirstStartCompressionIndex);
     EXPECT_EQ(w().cboCompression.text(), u"1");
-    EXPECT_EQ(log().back().colour, clrRed);
-    EXPECT_NE(log().back().text.find(u"key CompressionLevel: \"-1\""), std::u16string::npos);
+    // The first line after the welcome lines names the value.
+    const std::vector<LogLine> lines = log();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3].colour, clrRed);
+    EXPECT_NE(lines[3].text.find(u"key CompressionLevel: \"-1\""), std::u16string::npos) << narrow(lines[3].text);
 }
 
 // Grey comes only from the file: it reads as portable and is kept, while
