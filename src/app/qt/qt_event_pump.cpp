@@ -9,34 +9,39 @@
 namespace morvel::qt {
 
 // Read notifiers on a set of descriptors plus the call's time limit. The
-// notifiers are enabled only inside a call: at end of file a read notifier
-// fires on every pass of the loop, which would keep the program awake.
+// notifiers stay enabled from one call to the next, for as long as the same
+// descriptors are waited on, and are let go when the waits end: at end of
+// file a read notifier fires on every pass of the event loop, which would
+// keep the program awake once nobody reads.
 struct QtEventPump::Watch {
     explicit Watch(std::span<const platform::NativeWaitable> fds) : fds(fds.begin(), fds.end()) {
         for (platform::NativeWaitable fd : fds) {
-            auto notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
-            notifier->setEnabled(false);
-            // Once ready, a descriptor has done its job for this call.
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                             [n = notifier.get()] { n->setEnabled(false); });
-            notifiers.push_back(std::move(notifier));
+            // A notifier's firing ends the wait, nothing more: the caller
+            // looks for itself what is ready.
+            notifiers.push_back(std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read));
         }
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
     }
 
-    bool watches(std::span<const platform::NativeWaitable> other) const {
-        return std::equal(fds.begin(), fds.end(), other.begin(), other.end());
+    // Whether other is this watch's set or a part of it, which it serves by
+    // enabling only those notifiers.
+    bool serves(std::span<const platform::NativeWaitable> other) const {
+        return std::all_of(other.begin(), other.end(),
+                           [&](platform::NativeWaitable fd) { return std::find(fds.begin(), fds.end(), fd) != fds.end(); });
     }
 
-    void arm(int timeoutMs) {
-        for (auto& n : notifiers) n->setEnabled(true);
-        timer.start(timeoutMs);
+    void enableFor(std::span<const platform::NativeWaitable> wanted) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            const bool on = std::find(wanted.begin(), wanted.end(), fds[i]) != wanted.end();
+            if (notifiers[i]->isEnabled() != on) notifiers[i]->setEnabled(on);
+        }
     }
 
-    void disarm() {
-        timer.stop();
-        for (auto& n : notifiers) n->setEnabled(false);
+    void enable(bool on) {
+        for (auto& n : notifiers) {
+            if (n->isEnabled() != on) n->setEnabled(on);
+        }
     }
 
     std::vector<platform::NativeWaitable> fds;
@@ -52,38 +57,49 @@ QtEventPump::~QtEventPump() {
 
 void QtEventPump::install() {
     platform::setPumpHook(
-        [this](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) { pump(waitFor, timeoutMs); });
+        [this](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) { pump(waitFor, timeoutMs); },
+        [this] { endWaits(); });
     installed_ = true;
 }
 
+void QtEventPump::endWaits() {
+    // A nested wait ends inside the outer one, which still needs its watch.
+    if (depth_ == 0) kept_.reset();
+}
+
 void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
-    if (timeoutMs <= 0) {
+    if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
     ++depth_;
     if (depth_ == 1) {
-        if (!kept_ || !kept_->watches(waitFor)) {
+        if (!kept_ || !kept_->serves(waitFor)) {
             kept_.reset();  // its descriptors may be closed and reused by now
             kept_ = std::make_unique<Watch>(waitFor);
         }
+        kept_->enableFor(waitFor);
         waitOnce(*kept_, timeoutMs);
     } else {
         // A handler that runs inside the outer wait started a wait of its
-        // own (a second run): it gets a watch of its own, gone at its end,
-        // and leaves the outer one as it is.
-        Watch nested(waitFor);
-        waitOnce(nested, timeoutMs);
+        // own (a second run): it gets a watch of its own, gone at its end.
+        // The outer descriptors sleep meanwhile, as nobody reads them.
+        if (kept_) kept_->enable(false);
+        {
+            Watch nested(waitFor);
+            waitOnce(nested, timeoutMs);
+        }
+        if (kept_) kept_->enable(true);
     }
     --depth_;
 }
 
 void QtEventPump::waitOnce(Watch& watch, int timeoutMs) {
-    watch.arm(timeoutMs);
+    if (timeoutMs > 0) watch.timer.start(timeoutMs);
     // Sleeps until at least one event has come, dispatches what is pending,
     // and returns: a window event, a ready descriptor or the timer.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    watch.disarm();
+    if (timeoutMs > 0) watch.timer.stop();
 }
 
 }  // namespace morvel::qt
