@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,10 +113,11 @@ Figures throughWindow(const std::vector<fs::path>& files, bool shown) {
     c.lstFiles.addItems(rows);
     if (shown) w.show();
     // Settled before the clock starts: shown, painted, nothing pending.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    Figures f = measure([&] { w.logic().cmdCompress_Click(); });
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+    // The button, as the user presses it.
+    Figures f = measure([&] { w.widgets().cmdCompress->click(); });
     // What a run leaves to paint belongs to it.
     const Figures rest = measure([] { QApplication::processEvents(); });
     f.wall += rest.wall;
