@@ -113,6 +113,7 @@ std::int32_t Win32ListBox::listIndex() const {
 
 void Win32ListBox::setListIndex(std::int32_t row) {
     if (row < -1 || row >= listCount()) throwInvalidValue(name_);
+    if (beat_) beat_->hold(list_);
     SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/win32/win32_api.h"
 #include "app/controls.h"
+#include "app/win32/paint_beat.h"
 
 namespace morvel::win32 {
 
@@ -80,9 +81,13 @@ public:
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
 
+    // The row selection is drawn on the window's beat while it is busy.
+    void followBeat(PaintBeat& beat) { beat_ = &beat; }
+
 private:
     HWND list_;
     std::u16string name_;
+    PaintBeat* beat_ = nullptr;
 };
 
 }  // namespace morvel::win32

@@ -80,6 +80,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
+    beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
+    rtbLog_->followBeat(*beat_);
+    lstFiles_->followBeat(*beat_);
 
     // Only now do messages reach the logic: every adapter exists.
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -161,6 +164,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (target) SetFocus(target);
             }
             return 0;
+        case WM_TIMER:
+            if (wParam == PaintBeat::kTimerId) {
+                beat_->beat();
+                return 0;
+            }
+            return DefWindowProcW(window_, message, wParam, lParam);
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;
@@ -172,7 +181,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
-            if (code == BN_CLICKED) frm_->cmdCompress_Click();
+            if (code == BN_CLICKED) {
+                frm_->cmdCompress_Click();
+                beat_->catchUp();
+            }
             break;
         case idCmdUPXSourceBrowse:
             if (code == BN_CLICKED) frm_->cmdUPXSourceBrowse_Click();

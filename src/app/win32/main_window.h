@@ -64,6 +64,8 @@ private:
     Win32ProgramEnd programEnd_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
+    // During a run the log and the list are drawn on a beat.
+    std::unique_ptr<PaintBeat> beat_;
     FileDropTarget* dropTarget_ = nullptr;
     bool dropRegistered_ = false;
     HWND lastFocus_ = nullptr;
