@@ -9,16 +9,21 @@
 namespace morvel::qt {
 
 // Read notifiers on a set of descriptors plus the call's time limit. The
-// notifiers stay enabled from one call to the next, for as long as the same
-// descriptors are waited on, and are let go when the waits end: at end of
-// file a read notifier fires on every pass of the event loop, which would
-// keep the program awake once nobody reads.
+// notifiers are made once for as long as the same descriptors are waited
+// on, and let go when the waits end: at end of file a read notifier fires on
+// every pass of the event loop, which would keep the program awake once
+// nobody reads. One that fired is enabled again at the next wait.
 struct QtEventPump::Watch {
     explicit Watch(std::span<const platform::NativeWaitable> fds) : fds(fds.begin(), fds.end()) {
         for (platform::NativeWaitable fd : fds) {
-            // A notifier's firing ends the wait, nothing more: the caller
-            // looks for itself what is ready.
-            notifiers.push_back(std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read));
+            auto notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+            // A firing ends the wait, nothing more: the caller looks for
+            // itself what is ready. Until the next wait the notifier rests,
+            // so that an event loop of a handler's own (a modal dialog)
+            // does not spin on data or an end that nobody reads meanwhile.
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                             [n = notifier.get()] { n->setEnabled(false); });
+            notifiers.push_back(std::move(notifier));
         }
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
@@ -38,9 +43,9 @@ struct QtEventPump::Watch {
         }
     }
 
-    void enable(bool on) {
+    void rest() {
         for (auto& n : notifiers) {
-            if (n->isEnabled() != on) n->setEnabled(on);
+            if (n->isEnabled()) n->setEnabled(false);
         }
     }
 
@@ -83,13 +88,11 @@ void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int ti
     } else {
         // A handler that runs inside the outer wait started a wait of its
         // own (a second run): it gets a watch of its own, gone at its end.
-        // The outer descriptors sleep meanwhile, as nobody reads them.
-        if (kept_) kept_->enable(false);
-        {
-            Watch nested(waitFor);
-            waitOnce(nested, timeoutMs);
-        }
-        if (kept_) kept_->enable(true);
+        // The outer descriptors rest meanwhile, as nobody reads them; the
+        // outer loop's next wait enables them again.
+        if (kept_) kept_->rest();
+        Watch nested(waitFor);
+        waitOnce(nested, timeoutMs);
     }
     --depth_;
 }
