@@ -81,6 +81,7 @@ MainWindow::MainWindow(DialogOverrides overrides)
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, cdlUPX_, messageBox_, programEnd_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
     beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
+    rtbLog_->followBeat(*beat_);
     lstFiles_->followBeat(*beat_);
 
     // Only now do messages reach the logic: every adapter exists.
@@ -130,10 +131,7 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
     return DefSubclassProc(list, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    // During a run the log is painted on the window's beat.
-    auto* window = reinterpret_cast<MainWindow*>(self);
-    if (message == WM_PAINT && window->beat_ && window->beat_->putOffPaint(log)) return 0;
+LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     LRESULT result = DefSubclassProc(log, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         // Tab leaves the log for the next control, as in the rest of the
