@@ -33,28 +33,19 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_event_pump.h"
 #include "platform/codepage.h"
+#include "bench_files.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
+using morvel::bench::makeFiles;
+using morvel::bench::median;
+
 int envNumber(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
-
-std::vector<fs::path> makeFiles(const fs::path& dir, int count) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<fs::path> files;
-    for (int f = 0; f < count; ++f) {
-        std::string bytes;
-        for (int i = 0; i < 16 * 1024; ++i) bytes += static_cast<char>("packer bench text "[(i * (f + 3)) % 18]);
-        files.push_back(dir / ("file" + std::to_string(f) + ".bin"));
-        std::ofstream(files.back(), std::ios::binary) << bytes;
-    }
-    return files;
 }
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
@@ -123,11 +114,6 @@ Figures throughWindow(const std::vector<fs::path>& files, bool shown) {
     f.wall += rest.wall;
     f.own += rest.own;
     return f;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Series {

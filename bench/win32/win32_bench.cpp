@@ -22,10 +22,14 @@
 #include "app/win32/main_window.h"
 #include "files/modAllFilesInFolders.h"
 #include "platform/codepage.h"
+#include "../bench_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using morvel::bench::makeFiles;
+using morvel::bench::median;
 
 double now() {
     LARGE_INTEGER f, c;
@@ -39,19 +43,6 @@ double cpuOf(HANDLE process) {
     if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
     auto s = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; };
     return s(kernel) + s(user);
-}
-
-std::vector<fs::path> makeFiles(const fs::path& dir, int count) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<fs::path> files;
-    for (int f = 0; f < count; ++f) {
-        std::string bytes;
-        for (int i = 0; i < 16 * 1024; ++i) bytes += static_cast<char>("packer bench text "[(i * (f + 3)) % 18]);
-        files.push_back(dir / ("file" + std::to_string(f) + ".bin"));
-        std::ofstream(files.back(), std::ios::binary) << bytes;
-    }
-    return files;
 }
 
 struct Figures {
@@ -119,11 +110,6 @@ Figures throughWindow(const std::vector<fs::path>& files, bool shown) {
     f.own = cpuOf(GetCurrentProcess()) - own0;
     morvel::win32::installDialogPump(nullptr);
     return f;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void batch(int files, int rounds, const fs::path& dir) {

@@ -29,6 +29,18 @@ bool paintedAfter(CountingWindow& w, int after) {
     return w.paints > after;
 }
 
+// A shown window painted once, whose beat follows busy.
+struct BeatWindow {
+    BeatWindow() {
+        w.show();
+        painted = paintedAfter(w, 0);
+    }
+    CountingWindow w;
+    bool busy = false;
+    morvel::qt::PaintBeat beat{w, [this] { return busy; }};
+    bool painted = false;
+};
+
 }  // namespace
 
 class PaintBeatTest : public QObject {
@@ -41,10 +53,9 @@ private slots:
 };
 
 void PaintBeatTest::updatesPaintAtOnceWhenNotBusy() {
-    CountingWindow w;
-    morvel::qt::PaintBeat beat(w, [] { return false; });
-    w.show();
-    QVERIFY2(paintedAfter(w, 0), "the shown window was not painted within 10 s");
+    BeatWindow b;
+    QVERIFY2(b.painted, "the shown window was not painted within 10 s");
+    CountingWindow& w = b.w;
     for (int i = 0; i < 3; ++i) {
         const int before = w.paints;
         w.update();
@@ -53,12 +64,10 @@ void PaintBeatTest::updatesPaintAtOnceWhenNotBusy() {
 }
 
 void PaintBeatTest::busyUpdatesWaitForTheBeat() {
-    CountingWindow w;
-    bool busy = false;
-    morvel::qt::PaintBeat beat(w, [&busy] { return busy; });
-    w.show();
-    QVERIFY2(paintedAfter(w, 0), "the shown window was not painted within 10 s");
-    busy = true;
+    BeatWindow b;
+    QVERIFY2(b.painted, "the shown window was not painted within 10 s");
+    CountingWindow& w = b.w;
+    b.busy = true;
     // Many updates in a row are painted by the beat, a few at most.
     QElapsedTimer clock;
     clock.start();
@@ -75,12 +84,10 @@ void PaintBeatTest::busyUpdatesWaitForTheBeat() {
 }
 
 void PaintBeatTest::theEndOfTheBusyTimePaintsWhatWaits() {
-    CountingWindow w;
-    bool busy = false;
-    morvel::qt::PaintBeat beat(w, [&busy] { return busy; });
-    w.show();
-    QVERIFY2(paintedAfter(w, 0), "the shown window was not painted within 10 s");
-    busy = true;
+    BeatWindow b;
+    QVERIFY2(b.painted, "the shown window was not painted within 10 s");
+    CountingWindow& w = b.w;
+    b.busy = true;
     QElapsedTimer sincePaint;
     sincePaint.start();
     const int before = w.paints;
@@ -89,8 +96,8 @@ void PaintBeatTest::theEndOfTheBusyTimePaintsWhatWaits() {
     // Held only if this came before the beat was due; a slow machine may
     // have let the beat pass already.
     if (sincePaint.elapsed() < morvel::qt::PaintBeat::kBeatMs / 2) QCOMPARE(w.paints, before);
-    busy = false;
-    beat.catchUp();
+    b.busy = false;
+    b.beat.catchUp();
     QVERIFY2(paintedAfter(w, before), "what waited was not painted within 10 s of the end");
 }
 
