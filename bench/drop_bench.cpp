@@ -1,17 +1,36 @@
 // A drop of 100,000 files in 1,000 folders on the file list (subfolders
-// on), against `find DIR -type f` on the same tree.
+// on), against `find DIR -type f` on the same tree: the drop as a whole
+// (up to the list's first paint with its new rows), and its phases one by
+// one: the walk, an existence test of every entry found (what a drop costs
+// that tests each entry again), the rows going into the list, and the first
+// paint. Medians of five rounds.
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/qt/main_window.h"
+#include "files/modAllFilesInFolders.h"
 #include "platform/codepage.h"
+#include "settings/modINIHandling.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double secondsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -24,26 +43,54 @@ int main(int argc, char** argv) {
             fs::create_directories(folder);
             for (int f = 0; f < 100; ++f) std::ofstream(folder / ("file" + std::to_string(f) + ".exe"));
         }
+    const std::u16string dropped = morvel::platform::fromAnsi(root.string());
 
-    double bestDrop = 1e9, bestFind = 1e9;
+    std::vector<double> drop, find, walk, tests, rowsIn, paint;
     int rows = 0;
     for (int round = 0; round < 5; ++round) {
-        morvel::qt::MainWindow w;
-        w.controls().chkSubfolders.setValue(1);
-        w.show();
-        QApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        w.logic().lstFiles_OLEDragDrop({morvel::platform::fromAnsi(root.string())});
-        QApplication::processEvents();  // the list shows its new rows
-        bestDrop = std::min(bestDrop, t.nsecsElapsed() / 1e9);
-        rows = w.controls().lstFiles.listCount();
-
-        t.start();
-        std::system(("find " + root.string() + " -type f > /dev/null").c_str());
-        bestFind = std::min(bestFind, t.nsecsElapsed() / 1e9);
+        {
+            morvel::qt::MainWindow w;
+            w.controls().chkSubfolders.setValue(1);
+            w.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            w.logic().lstFiles_OLEDragDrop({dropped});
+            QApplication::processEvents();  // the list shows its new rows
+            drop.push_back(secondsSince(t));
+            rows = w.controls().lstFiles.listCount();
+        }
+        {
+            QElapsedTimer t;
+            t.start();
+            std::system(("find " + root.string() + " -type f > /dev/null").c_str());
+            find.push_back(secondsSince(t));
+        }
+        {
+            morvel::qt::MainWindow w;
+            w.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            const auto entries = morvel::modAllFilesInFolders::AllFilesInFolder(dropped, true);
+            walk.push_back(secondsSince(t));
+            t.start();
+            std::size_t found = 0;
+            for (const auto& entry : entries) found += morvel::modINIHandling::FileExists(entry) ? 1 : 0;
+            tests.push_back(secondsSince(t));
+            if (found != entries.size()) std::printf("(%zu of %zu entries failed the test)\n", entries.size() - found, entries.size());
+            t.start();
+            w.controls().lstFiles.addItems(entries);
+            rowsIn.push_back(secondsSince(t));
+            t.start();
+            QApplication::processEvents();
+            paint.push_back(secondsSince(t));
+        }
     }
-    std::printf("drop of %d files: %.3f s; find -type f: %.3f s; ratio %.2f (goal <= 2)\n", rows, bestDrop, bestFind,
-                bestDrop / bestFind);
+    std::printf("drop of %d files: %.3f s; find -type f: %.3f s; ratio %.2f (goal <= 2)\n", rows, median(drop),
+                median(find), median(drop) / median(find));
+    std::printf("  phases: walk %.3f s, rows into the list %.3f s, first paint %.3f s;\n"
+                "  an existence test of every entry (not part of the drop when the walk found it) %.3f s\n",
+                median(walk), median(rowsIn), median(paint), median(tests));
     fs::remove_all(root);
 }

@@ -1,4 +1,6 @@
 // Files and folders dropped on the file list become its rows.
+#include <iterator>
+
 #include "app/frmUPXGUI.h"
 #include "files/modAllFilesInFolders.h"
 #include "platform/codepage.h"
@@ -26,9 +28,15 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
                 continue;
             }
             if (FolderExists(name)) {
-                const auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
-                for (const std::u16string& entry : entries) {
-                    if (FileExists(entry)) rows.push_back(entry);
+                // The walk lists only what its searches reported as ordinary
+                // files, which is all that a second test of each entry asks.
+                auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
+                if (modAllFilesInFolders::IsEmptyList(entries)) continue;
+                if (rows.empty()) {
+                    rows = std::move(entries);
+                } else {
+                    rows.insert(rows.end(), std::make_move_iterator(entries.begin()),
+                                std::make_move_iterator(entries.end()));
                 }
             } else if (FileExists(name)) {
                 rows.push_back(name);

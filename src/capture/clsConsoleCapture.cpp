@@ -15,8 +15,9 @@ namespace morvel {
 namespace {
 
 constexpr std::uint32_t kBufferSize = 4096;
-// The longest the loop waits for news when the pipe is empty; it wakes at
-// once for a window event, output or the child's end.
+// The longest the loop waits for news when the pipe is empty, where the
+// wait cannot wake for output or for the child's end by itself; it wakes at
+// once for a window event, and for whatever it can wait on.
 constexpr int kIdleWaitMs = 10;
 const std::u16string kSource = u"ConsoleCapture";
 
@@ -55,6 +56,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
 
     platform::ChildProcess child;
     const ScopeExit closeInOrder([&] {
+        platform::endWaits();
         readPipe.close();
         writePipe.close();
         child.close();
@@ -71,6 +73,11 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     std::array<char, kBufferSize> buffer{};
     platform::AnsiStreamDecoder decoder;
     const std::array<platform::NativeWaitable, 2> wakeups{readPipe.native(), child.endedWaitable()};
+    // Where the pipe's output and the child's end both wake the wait, it
+    // needs no time limit: the loop sleeps until there is something to do.
+    const int idleWait = platform::kWaitWakesForPipeOutput && child.endedWaitable() != platform::kNoWaitable
+                             ? platform::kWaitWithoutBound
+                             : kIdleWaitMs;
     mStop = false;
     // Bytes left to deliver once the child is seen ended: what it wrote
     // before it ended is read out, and no more, since a grandchild may keep
@@ -82,8 +89,10 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     // result is its exit code and the next run never overlaps it.
     bool broken = false;
 
+    // One pass of the window's events per pass of the loop: after a read
+    // without waiting, so that a flood of output leaves the window
+    // responsive; else in the wait for what comes next.
     while (!mStop) {
-        platform::pumpEvents();
         std::uint32_t available = 0;
         if (!broken && !platform::peekPipe(readPipe, available)) broken = true;
         if (available != 0) {
@@ -109,8 +118,9 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
                 // of an earlier chunk.
                 std::memset(buffer.data(), 0, buffer.size());
             }
+            platform::pumpEvents();
         } else {
-            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), kIdleWaitMs);
+            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), idleWait);
         }
         if (!ended && child.hasEnded()) {
             ended = true;

@@ -43,8 +43,8 @@ private:
 bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
 
 // folder ends in the separator. The directory search has one state for the
-// whole program, so each search runs to its end before the next one starts,
-// and subfolders are only walked after the subfolder search is over.
+// whole program, so the folder's search runs to its end before its
+// subfolders are walked.
 TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors) {
     TextList files = EmptyList();
     const auto identity = platform::fileIdentity(folder);
@@ -53,18 +53,18 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
     }
     const std::u16string pattern = folder + u"*.*";
 
-    for (auto name = platform::dirStart(pattern, platform::SearchFor::OrdinaryEntries); !name.empty();
-         name = platform::dirNext()) {
-        tolerant([&] { AddToArray(files, folder + name); });
-    }
-    if (!subfolders) return files;
-
+    // One read of the folder serves both lists: the search that reports
+    // directories too knows every name it reports as a file or a directory,
+    // and its files are exactly those of the ordinary-entry search, in the
+    // same order.
     TextList folders = EmptyList();
-    for (auto name = platform::dirStart(pattern, platform::SearchFor::EntriesAndDirectories);
-         !name.empty(); name = platform::dirNext()) {
-        // This search reports ordinary files too. It knows them as such, which
-        // spares reading the attributes of every file in the tree.
-        if (isDotEntry(name) || !platform::dirReportedDirectory()) continue;
+    const auto what = subfolders ? platform::SearchFor::EntriesAndDirectories : platform::SearchFor::OrdinaryEntries;
+    for (auto name = platform::dirStart(pattern, what); !name.empty(); name = platform::dirNext()) {
+        if (!platform::dirReportedDirectory()) {
+            tolerant([&] { AddToArray(files, folder + name); });
+            continue;
+        }
+        if (isDotEntry(name)) continue;
         tolerant([&] {
             std::u16string path = folder + name;
             // A name whose attributes cannot be read is still tried: its own

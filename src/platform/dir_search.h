@@ -10,7 +10,9 @@
 //
 // Windows: the system's own name matching (without case, "*.*" as the
 // system reads it) and its hidden and system attributes; directories only
-// when asked for. Names come in the same fixed order as on POSIX.
+// when asked for. Names come in the same fixed order as on POSIX. A name
+// that the ANSI code page cannot hold exactly is not reported: in that code
+// page it would name no file, or another one.
 //
 // POSIX:
 // - Ordinary entries are regular files, links followed. Directories (links

@@ -1,4 +1,4 @@
-// Windows directory search: FindFirstFileA/FindNextFileA with the system's
+// Windows directory search: FindFirstFileW/FindNextFileW with the system's
 // own name matching. The matching names are read and sorted when the
 // search starts, and the system's search is closed at once, so stepping
 // never touches the disk and the order is the same on every file system
@@ -40,18 +40,27 @@ bool wanted(DWORD attributes, SearchFor what) {
     return true;
 }
 
+// The system's search in its wide form, so that a name the ANSI code page
+// cannot hold is known as such: its ANSI form (a "?" or a best-fit letter in
+// place of what the code page lacks) names no file, or another one, and
+// every test of it fails. Such a name is left out, so that whatever the
+// search reports is a name the program can reach.
 std::vector<Entry> matchingNames(const std::string& pattern, SearchFor what) {
     std::vector<Entry> entries;
-    WIN32_FIND_DATAA found{};
-    const FindHandle find(FindFirstFileA(pattern.c_str(), &found));
+    // The pattern as the ANSI form of the call would have seen it.
+    const std::u16string widePattern = fromAnsi(pattern);
+    WIN32_FIND_DATAW found{};
+    const FindHandle find(FindFirstFileW(reinterpret_cast<const wchar_t*>(widePattern.c_str()), &found));
     if (find.get() == INVALID_HANDLE_VALUE) return entries;
     // A failure in mid-course ends the search with the names found so far,
     // as an exhausted folder would.
     do {
-        if (wanted(found.dwFileAttributes, what)) {
-            entries.push_back(Entry{found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-        }
-    } while (FindNextFileA(find.get(), &found));
+        if (!wanted(found.dwFileAttributes, what)) continue;
+        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+        std::string bytes = toAnsi(name);
+        if (fromAnsi(bytes) != name) continue;
+        entries.push_back(Entry{std::move(bytes), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find.get(), &found));
     search::sortForReport(entries);
     return entries;
 }

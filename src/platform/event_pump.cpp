@@ -10,9 +10,21 @@ PumpHook& hook() {
     return current;
 }
 
+EndWaitsHook& endWaitsHook() {
+    static EndWaitsHook current;
+    return current;
+}
+
 }  // namespace
 
-void setPumpHook(PumpHook h) { hook() = std::move(h); }
+void setPumpHook(PumpHook h, EndWaitsHook endWaits) {
+    hook() = std::move(h);
+    endWaitsHook() = std::move(endWaits);
+}
+
+void endWaits() {
+    if (endWaitsHook()) endWaitsHook()();
+}
 
 void pumpEvents() { pumpEventsOrWait({}, 0); }
 
@@ -21,7 +33,7 @@ void pumpEventsOrWait(std::span<const NativeWaitable> waitFor, int timeoutMs) {
         hook()(waitFor, timeoutMs);
         return;
     }
-    if (timeoutMs > 0) waitForAny(waitFor, timeoutMs);
+    if (timeoutMs != 0) waitForAny(waitFor, timeoutMs);
     dispatchSystemEvents();
 }
 

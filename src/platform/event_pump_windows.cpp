@@ -20,6 +20,8 @@ bool isWaitableObject(HANDLE h) {
 
 }  // namespace
 
+const bool kWaitWakesForPipeOutput = false;
+
 void dispatchSystemEvents() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

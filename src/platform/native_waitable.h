@@ -8,4 +8,7 @@ namespace morvel::platform {
 // processes, whatever the event pump is asked to wake for.
 using NativeWaitable = std::intptr_t;
 
+// Stands for nothing to wait on (a child without a pidfd, say).
+inline constexpr NativeWaitable kNoWaitable = -1;
+
 }  // namespace morvel::platform

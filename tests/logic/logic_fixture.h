@@ -4,6 +4,7 @@
 // test's own, the stand-in packer at hand, and the log read back as lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -211,7 +212,14 @@ protected:
         const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
         platform::setPumpHook([due, action = std::move(action), done = false](
                                   std::span<const platform::NativeWaitable> waitFor, int timeoutMs) mutable {
-            platform::waitForAny(waitFor, timeoutMs);
+            // The action is a window event: it ends the wait when it is due.
+            if (!done && timeoutMs != 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      due - std::chrono::steady_clock::now()).count() + 1;
+                const int bound = static_cast<int>(std::max<std::int64_t>(0, left));
+                timeoutMs = timeoutMs < 0 ? bound : std::min(timeoutMs, bound);
+            }
+            if (timeoutMs != 0) platform::waitForAny(waitFor, timeoutMs);
             if (!done && std::chrono::steady_clock::now() >= due) {
                 done = true;
                 action();

@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QtTest>
 #include <array>
@@ -64,6 +66,7 @@ private slots:
     void sleepsWhileNothingHappens();
     void endOfFileDoesNotKeepItAwakeLater();
     void nestedWaitLeavesTheOuterOne();
+    void anEventLoopOfItsOwnDoesNotSpinOnUnreadData();
     void installedAsThePlatformHook();
 };
 
@@ -213,6 +216,31 @@ void EventPumpTest::nestedWaitLeavesTheOuterOne() {
     }
     writer.join();
     QVERIFY2(clock.elapsed() < 10000, "the outer wait no longer wakes");
+}
+
+// A handler may run an event loop of its own (a modal dialog) between two
+// waits of a run, while output waits unread in the pipe: that loop sleeps,
+// and the next wait still wakes for the output.
+void EventPumpTest::anEventLoopOfItsOwnDoesNotSpinOnUnreadData() {
+    morvel::qt::QtEventPump pump;
+    TestPipe pipe;
+    const std::array<NativeWaitable, 1> fds{pipe.readEnd()};
+    pipe.write("unread");
+    pump.pump(fds, 20000);
+
+    int passes = 0;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const auto counting = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [&passes] { ++passes; });
+    QEventLoop dialogLoop;
+    QTimer::singleShot(200, &dialogLoop, &QEventLoop::quit);
+    dialogLoop.exec();
+    disconnect(counting);
+    QVERIFY2(passes < 100, qPrintable(QString::number(passes) + " passes in 200 ms"));
+
+    QElapsedTimer clock;
+    clock.start();
+    pump.pump(fds, 20000);
+    QVERIFY2(clock.elapsed() < 10000, "the next wait did not wake for the unread data");
 }
 
 void EventPumpTest::installedAsThePlatformHook() {

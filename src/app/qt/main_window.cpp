@@ -28,10 +28,15 @@ MainWindow::MainWindow(DialogOverrides overrides)
                 optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
                 cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
                 programEnd_,    cdlAddFiles_},
-      frm_(controls_) {
+      frm_(controls_),
+      paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
+    rtbLog_.followBeat(paintBeat_);
     // The handlers run whole, also when they pump events inside a run: a
     // click during a run is served nested, as the logic expects.
-    connect(w_.cmdCompress, &QPushButton::clicked, this, [this] { frm_.cmdCompress_Click(); });
+    connect(w_.cmdCompress, &QPushButton::clicked, this, [this] {
+        frm_.cmdCompress_Click();
+        paintBeat_.catchUp();
+    });
     connect(w_.cmdUPXSourceBrowse, &QPushButton::clicked, this, [this] { frm_.cmdUPXSourceBrowse_Click(); });
     // Esc anywhere in the window is Stop during a run.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

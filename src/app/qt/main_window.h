@@ -6,6 +6,7 @@
 #include "app/frmUPXGUI.h"
 #include "app/qt/basic_controls.h"
 #include "app/qt/dialogs.h"
+#include "app/qt/paint_beat.h"
 #include "app/qt/rich_text_box.h"
 #include "app/qt/window_layout.h"
 
@@ -50,6 +51,8 @@ private:
     QtAddFilesDialog cdlAddFiles_;
     frmUPXGUI::Controls controls_;
     frmUPXGUI frm_;
+    // During a run the window is painted on a beat, not for every change.
+    PaintBeat paintBeat_;
     bool loaded_ = false;
 };
 

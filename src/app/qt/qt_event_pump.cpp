@@ -9,14 +9,18 @@
 namespace morvel::qt {
 
 // Read notifiers on a set of descriptors plus the call's time limit. The
-// notifiers are enabled only inside a call: at end of file a read notifier
-// fires on every pass of the loop, which would keep the program awake.
+// notifiers are made once for as long as the same descriptors are waited
+// on, and let go when the waits end: at end of file a read notifier fires on
+// every pass of the event loop, which would keep the program awake once
+// nobody reads. One that fired is enabled again at the next wait.
 struct QtEventPump::Watch {
     explicit Watch(std::span<const platform::NativeWaitable> fds) : fds(fds.begin(), fds.end()) {
         for (platform::NativeWaitable fd : fds) {
             auto notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
-            notifier->setEnabled(false);
-            // Once ready, a descriptor has done its job for this call.
+            // A firing ends the wait, nothing more: the caller looks for
+            // itself what is ready. Until the next wait the notifier rests,
+            // so that an event loop of a handler's own (a modal dialog)
+            // does not spin on data or an end that nobody reads meanwhile.
             QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
                              [n = notifier.get()] { n->setEnabled(false); });
             notifiers.push_back(std::move(notifier));
@@ -25,18 +29,24 @@ struct QtEventPump::Watch {
         timer.setTimerType(Qt::PreciseTimer);
     }
 
-    bool watches(std::span<const platform::NativeWaitable> other) const {
-        return std::equal(fds.begin(), fds.end(), other.begin(), other.end());
+    // Whether other is this watch's set or a part of it, which it serves by
+    // enabling only those notifiers.
+    bool serves(std::span<const platform::NativeWaitable> other) const {
+        return std::all_of(other.begin(), other.end(),
+                           [&](platform::NativeWaitable fd) { return std::find(fds.begin(), fds.end(), fd) != fds.end(); });
     }
 
-    void arm(int timeoutMs) {
-        for (auto& n : notifiers) n->setEnabled(true);
-        timer.start(timeoutMs);
+    void enableFor(std::span<const platform::NativeWaitable> wanted) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            const bool on = std::find(wanted.begin(), wanted.end(), fds[i]) != wanted.end();
+            if (notifiers[i]->isEnabled() != on) notifiers[i]->setEnabled(on);
+        }
     }
 
-    void disarm() {
-        timer.stop();
-        for (auto& n : notifiers) n->setEnabled(false);
+    void rest() {
+        for (auto& n : notifiers) {
+            if (n->isEnabled()) n->setEnabled(false);
+        }
     }
 
     std::vector<platform::NativeWaitable> fds;
@@ -52,26 +62,35 @@ QtEventPump::~QtEventPump() {
 
 void QtEventPump::install() {
     platform::setPumpHook(
-        [this](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) { pump(waitFor, timeoutMs); });
+        [this](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) { pump(waitFor, timeoutMs); },
+        [this] { endWaits(); });
     installed_ = true;
 }
 
+void QtEventPump::endWaits() {
+    // A nested wait ends inside the outer one, which still needs its watch.
+    if (depth_ == 0) kept_.reset();
+}
+
 void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
-    if (timeoutMs <= 0) {
+    if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
     ++depth_;
     if (depth_ == 1) {
-        if (!kept_ || !kept_->watches(waitFor)) {
+        if (!kept_ || !kept_->serves(waitFor)) {
             kept_.reset();  // its descriptors may be closed and reused by now
             kept_ = std::make_unique<Watch>(waitFor);
         }
+        kept_->enableFor(waitFor);
         waitOnce(*kept_, timeoutMs);
     } else {
         // A handler that runs inside the outer wait started a wait of its
-        // own (a second run): it gets a watch of its own, gone at its end,
-        // and leaves the outer one as it is.
+        // own (a second run): it gets a watch of its own, gone at its end.
+        // The outer descriptors rest meanwhile, as nobody reads them; the
+        // outer loop's next wait enables them again.
+        if (kept_) kept_->rest();
         Watch nested(waitFor);
         waitOnce(nested, timeoutMs);
     }
@@ -79,11 +98,11 @@ void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int ti
 }
 
 void QtEventPump::waitOnce(Watch& watch, int timeoutMs) {
-    watch.arm(timeoutMs);
+    if (timeoutMs > 0) watch.timer.start(timeoutMs);
     // Sleeps until at least one event has come, dispatches what is pending,
     // and returns: a window event, a ready descriptor or the timer.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    watch.disarm();
+    if (timeoutMs > 0) watch.timer.stop();
 }
 
 }  // namespace morvel::qt

@@ -18,6 +18,10 @@ public:
 
     void pump(std::span<const platform::NativeWaitable> waitFor, int timeoutMs);
 
+    // The waits on the descriptors of the latest calls are over: their
+    // watch goes.
+    void endWaits();
+
     // Makes this pump the platform's pump hook, until it is destroyed.
     void install();
 
@@ -26,7 +30,8 @@ private:
     void waitOnce(Watch& watch, int timeoutMs);
 
     // The watch of the outermost call, kept from one call to the next: a run
-    // waits on the same descriptors for its whole length.
+    // waits on the same descriptors for its whole length, and its notifiers
+    // are set up once.
     std::unique_ptr<Watch> kept_;
     int depth_ = 0;
     bool installed_ = false;

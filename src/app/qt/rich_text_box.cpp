@@ -56,7 +56,7 @@ public:
     explicit BatchCloser(QtRichTextBox& box) : box_(box) {}
 
     void postClose() {
-        QMetaObject::invokeMethod(this, [this] { box_.flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { box_.closePosted(); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -81,9 +81,28 @@ QTextCursor& QtRichTextBox::editCursor() {
         batch_ = edit_.textCursor();
         batch_.beginEditBlock();
         batchOpen_ = true;
-        closer_->postClose();
+        if (beat_ && beat_->holding()) {
+            beat_->schedule();
+        } else {
+            closer_->postClose();
+        }
     }
     return batch_;
+}
+
+void QtRichTextBox::followBeat(PaintBeat& beat) {
+    beat_ = &beat;
+    beat.beforePaint([this] { flush(); });
+}
+
+void QtRichTextBox::closePosted() {
+    // A batch opened before the window began to hold its paints waits for
+    // the beat like the others.
+    if (beat_ && beat_->holding()) {
+        if (batchOpen_) beat_->schedule();
+        return;
+    }
+    flush();
 }
 
 void QtRichTextBox::flush() {

@@ -6,14 +6,17 @@
 // Edits are batched: the first change opens an edit block on a cursor of
 // the adapter's own, and the block is closed, and that cursor handed to the
 // widget, before the widget handles its next event or when the event loop
-// next runs, whichever comes first. The log is laid out and scrolled once
-// per batch, not three times per line; nothing can see the difference, since
-// only the widget's events show the log to the user.
+// next runs, whichever comes first; while the window's paints follow a
+// beat, on the beat instead (or before the widget's next event). The log is
+// laid out and scrolled once per batch, for the lines the batch added, not
+// three times per line; nothing can see the difference, since only the
+// widget's events show the log to the user.
 #include <QTextCursor>
 #include <QTextEdit>
 #include <memory>
 
 #include "app/controls.h"
+#include "app/qt/paint_beat.h"
 
 namespace morvel::qt {
 
@@ -42,11 +45,16 @@ public:
     // directly.
     void flush();
 
+    // Batches end on the window's beat while it holds paints.
+    void followBeat(PaintBeat& beat);
+
 private:
     class BatchCloser;
 
     // The selection as the program last set it.
     QTextCursor selection() const { return batchOpen_ ? batch_ : edit_.textCursor(); }
+    // The batch's posted close: now, or on the beat.
+    void closePosted();
     // The cursor to change, within an open batch.
     QTextCursor& editCursor();
 
@@ -54,6 +62,7 @@ private:
     std::unique_ptr<BatchCloser> closer_;
     QTextCursor batch_;
     bool batchOpen_ = false;
+    PaintBeat* beat_ = nullptr;
 };
 
 }  // namespace morvel::qt

@@ -129,6 +129,7 @@ std::int32_t Win32ListBox::listIndex() const {
 
 void Win32ListBox::setListIndex(std::int32_t row) {
     if (row < -1 || row >= listCount()) throwInvalidValue(name_);
+    if (beat_) beat_->hold(list_);
     // A list of several selected rows takes no LB_SETCURSEL.
     SendMessageW(list_, LB_SETSEL, FALSE, -1);
     if (row < 0) return;
@@ -162,13 +163,19 @@ void Win32ListBox::removeItems(const std::vector<std::int32_t>& rows) {
     // Last first, so that the places of the rows before stay as given; one
     // repaint for all.
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(*it), 0);
+        // A row's result goes with it.
+        if (static_cast<std::size_t>(*it) < results_.size()) results_.erase(results_.begin() + *it);
+    }
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
 
-void Win32ListBox::clear() { SendMessageW(list_, LB_RESETCONTENT, 0, 0); }
+void Win32ListBox::clear() {
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    results_.clear();
+}
 
 void Win32ListBox::addItems(const std::vector<std::u16string>& rows) {
     if (rows.empty()) return;

@@ -7,6 +7,7 @@
 
 #include "app/win32/win32_api.h"
 #include "app/controls.h"
+#include "app/win32/paint_beat.h"
 
 namespace morvel::win32 {
 
@@ -107,6 +108,9 @@ public:
     std::int32_t rowAt(POINT client) const;
     HWND window() const { return list_; }
 
+    // The row selection is drawn on the window's beat while it is busy.
+    void followBeat(PaintBeat& beat) { beat_ = &beat; }
+
 private:
     struct Result {
         controls::RowMark mark = controls::RowMark::None;
@@ -115,6 +119,7 @@ private:
     HWND list_;
     std::u16string name_;
     std::vector<Result> results_;  // by row, as far as any was set
+    PaintBeat* beat_ = nullptr;
 };
 
 }  // namespace morvel::win32

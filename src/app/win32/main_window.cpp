@@ -120,6 +120,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
         programEnd_, cdlAddFiles_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
+    beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
+    rtbLog_->followBeat(*beat_);
+    lstFiles_->followBeat(*beat_);
 
     // Only now do messages reach the logic: every adapter exists.
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -313,6 +316,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             layOutControls(window_, w_, LOWORD(wParam), fonts_);
             return 0;
         }
+        case WM_TIMER:
+            if (wParam == PaintBeat::kTimerId) {
+                beat_->beat();
+                return 0;
+            }
+            return DefWindowProcW(window_, message, wParam, lParam);
         case WM_DESTROY:
             if (quitOnDestroy_) PostQuitMessage(0);
             return 0;
@@ -324,7 +333,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
-            if (code == BN_CLICKED) frm_->cmdCompress_Click();
+            if (code == BN_CLICKED) {
+                frm_->cmdCompress_Click();
+                beat_->catchUp();
+            }
             break;
         case IDCANCEL:
             // Esc, as the dialog keys send it: Stop during a run.

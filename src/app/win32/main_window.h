@@ -76,6 +76,8 @@ private:
     HWND toolTip_ = nullptr;
     std::int32_t toolTipRow_ = -1;
     std::wstring toolTipText_;
+    // During a run the log and the list are drawn on a beat.
+    std::unique_ptr<PaintBeat> beat_;
     FileDropTarget* dropTarget_ = nullptr;
     bool dropRegistered_ = false;
     HWND lastFocus_ = nullptr;

@@ -81,6 +81,7 @@ std::u16string Win32RichTextBox::text() const {
 std::int64_t Win32RichTextBox::selStart() const { return selection(edit_).cpMin; }
 
 void Win32RichTextBox::setSelStart(std::int64_t position) {
+    changing();
     if (position < 0) throwInvalidValue(name_);
     const auto at = static_cast<LONG>(std::min(position, textLength()));
     select(edit_, at, at);
@@ -92,12 +93,14 @@ std::int64_t Win32RichTextBox::selLength() const {
 }
 
 void Win32RichTextBox::setSelLength(std::int64_t length) {
+    changing();
     if (length < 0) throwInvalidValue(name_);
     const LONG start = selection(edit_).cpMin;
     select(edit_, start, static_cast<LONG>(std::min(start + length, textLength())));
 }
 
 void Win32RichTextBox::setSelText(const std::u16string& text) {
+    changing();
     // Every break goes in as the control's own, one CR: it would read CR CR
     // LF as a soft line break, one position that is no paragraph break.
     std::u16string breaks;
@@ -111,6 +114,7 @@ void Win32RichTextBox::setSelText(const std::u16string& text) {
 }
 
 void Win32RichTextBox::setSelColor(std::uint32_t colourBgr) {
+    changing();
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
@@ -120,6 +124,7 @@ void Win32RichTextBox::setSelColor(std::uint32_t colourBgr) {
 }
 
 void Win32RichTextBox::setSelAlignment(int alignment) {
+    changing();
     static constexpr WORD kinds[] = {PFA_LEFT, PFA_RIGHT, PFA_CENTER};
     if (alignment < 0 || alignment > 2) throwInvalidValue(name_);
     PARAFORMAT2 format{};

@@ -8,6 +8,7 @@
 
 #include "app/win32/win32_api.h"
 #include "app/controls.h"
+#include "app/win32/paint_beat.h"
 
 namespace morvel::win32 {
 
@@ -32,9 +33,18 @@ public:
     void setSelColor(std::uint32_t colourBgr) override;
     void setSelAlignment(int alignment) override;
 
+    // Changes are drawn on the window's beat while it is busy.
+    void followBeat(PaintBeat& beat) { beat_ = &beat; }
+
 private:
+    // The control is about to change.
+    void changing() {
+        if (beat_) beat_->hold(edit_, true);
+    }
+
     HWND edit_;
     std::u16string name_;
+    PaintBeat* beat_ = nullptr;
 };
 
 }  // namespace morvel::win32
