@@ -240,7 +240,20 @@ protected:
         platform::setPumpHook([this, start, steps = std::move(steps), next = std::size_t{0}, deadlineMs,
                                overdue = false](std::span<const platform::NativeWaitable> waitFor,
                                                 int timeoutMs) mutable {
-            platform::waitForAny(waitFor, timeoutMs);
+            // The next step and the deadline are window events: each ends
+            // the wait when it is due, also a wait without a time limit.
+            if (timeoutMs != 0) {
+                const int dueMs =
+                    overdue ? -1 : next < steps.size() ? std::min(steps[next].afterMs, deadlineMs) : deadlineMs;
+                if (dueMs >= 0) {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          start + std::chrono::milliseconds(dueMs) - std::chrono::steady_clock::now())
+                                          .count() + 1;
+                    const int bound = static_cast<int>(std::max<std::int64_t>(0, left));
+                    timeoutMs = timeoutMs < 0 ? bound : std::min(timeoutMs, bound);
+                }
+                if (timeoutMs != 0) platform::waitForAny(waitFor, timeoutMs);
+            }
             const auto now = std::chrono::steady_clock::now();
             if (next < steps.size() && now >= start + std::chrono::milliseconds(steps[next].afterMs)) {
                 steps[next++].action();

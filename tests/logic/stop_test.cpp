@@ -89,7 +89,9 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         EXPECT_TRUE(w().messageBox.shown.empty());
         EXPECT_EQ(w().programEnd.ends, 0);
         EXPECT_EQ(isPacked(files[0]), c.firstPacked);
-        if (!c.firstPacked) EXPECT_EQ(readFile(files[0]), bytes[0]) << "the stopped file is not whole";
+        if (!c.firstPacked) {
+            EXPECT_EQ(readFile(files[0]), bytes[0]) << "the stopped file is not whole";
+        }
         for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(readFile(files[i]), bytes[i]) << files[i];
 
         const std::u16string first = u16(files[0]);
