@@ -134,24 +134,24 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     fill(1);
     click(0);
 
-    // The dialog starts in the current folder.
-    wchar_t before[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, before);
+    // The dialog may start in the folder another test's dialog used last
+    // (the system remembers it per program), so the answer first goes to
+    // the folder, as a user does by typing it, and then picks the names.
     const std::u16string root = u16(folder.root());
-    SetCurrentDirectoryW(win32::wide(root));
     std::wstring filter;
     {
+        int answers = 0;
         ModalDriver driver("the dialog of Add files", [&](HWND d) {
             wchar_t first[256] = {};
             if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first)) != CB_ERR) filter = first;
             // Typed into the name field, as the user would.
-            SetDlgItemTextW(d, GetDlgItem(d, cmb13) ? cmb13 : edt1, L"\"b.bin\" \"a.bin\"");
+            const int field = GetDlgItem(d, cmb13) ? cmb13 : edt1;
+            SetDlgItemTextW(d, field, ++answers == 1 ? win32::wide(root) : L"\"b.bin\" \"a.bin\"");
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
         openMenu(choose(form::kListAddFiles));
         EXPECT_EQ(driver.failure(), "");
     }
-    SetCurrentDirectoryW(before);
     EXPECT_EQ(filter, L"All Files");
     std::vector<std::u16string> added = rows();
     ASSERT_FALSE(added.empty());
