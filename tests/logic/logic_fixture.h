@@ -231,9 +231,12 @@ protected:
     // time (ms after this call) has come, in order. Should the run still go
     // on deadlineMs after this call, the test fails and the run's packer is
     // ended, so that no test waits for a packer that never ends.
+    // An action with a ready test waits past its time until the test
+    // holds (looked at every 10 ms), as a user waits to see something.
     struct Timed {
         int afterMs;
         std::function<void()> action;
+        std::function<bool()> ready = {};
     };
     void stepsDuringTheRun(std::vector<Timed> steps, int deadlineMs = 30000) {
         const auto start = std::chrono::steady_clock::now();
@@ -249,13 +252,15 @@ protected:
                     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                           start + std::chrono::milliseconds(dueMs) - std::chrono::steady_clock::now())
                                           .count() + 1;
-                    const int bound = static_cast<int>(std::max<std::int64_t>(0, left));
+                    int bound = static_cast<int>(std::max<std::int64_t>(0, left));
+                    if (bound == 0 && next < steps.size() && steps[next].ready) bound = 10;
                     timeoutMs = timeoutMs < 0 ? bound : std::min(timeoutMs, bound);
                 }
                 if (timeoutMs != 0) platform::waitForAny(waitFor, timeoutMs);
             }
             const auto now = std::chrono::steady_clock::now();
-            if (next < steps.size() && now >= start + std::chrono::milliseconds(steps[next].afterMs)) {
+            if (next < steps.size() && now >= start + std::chrono::milliseconds(steps[next].afterMs) &&
+                (!steps[next].ready || steps[next].ready())) {
                 steps[next++].action();
             }
             if (!overdue && now >= start + std::chrono::milliseconds(deadlineMs)) {

@@ -72,11 +72,16 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         std::vector<std::u16string> captions;
         std::vector<Timed> steps;
         for (int k = 0; k < c.stops; ++k) {
-            steps.push_back({300 * (k + 1), [&] {
-                                 captions.push_back(w().cmdCompress.caption());
-                                 if (c.byEscape) frm().Form_EscapeKey();
-                                 else frm().cmdCompress_Click();
-                             }});
+            Timed stop{300 * (k + 1), [&] {
+                           captions.push_back(w().cmdCompress.caption());
+                           if (c.byEscape) frm().Form_EscapeKey();
+                           else frm().cmdCompress_Click();
+                       }};
+            // A packer that hangs mid-write is ended only once it has begun
+            // its temporary file, however slowly it starts.
+            const std::string temporary = files[0] + ".upx";
+            if (c.temporaryLeft && k + 1 == c.stops) stop.ready = [temporary] { return fs::exists(temporary); };
+            steps.push_back(std::move(stop));
         }
         stepsDuringTheRun(std::move(steps));
         compress();
