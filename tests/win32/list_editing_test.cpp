@@ -135,18 +135,35 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     click(0);
 
     // The dialog may start in the folder another test's dialog used last
-    // (the system remembers it per program), so the answer first goes to
-    // the folder, as a user does by typing it, and then picks the names.
+    // (the system remembers it per program), and it fills its folder view
+    // only after it shows. So each answer first waits for the view, goes
+    // to the test's folder as a user does by typing it, and picks the names
+    // only once the dialog shows that folder; the driver asks again every
+    // 250 ms while the dialog is up.
     const std::u16string root = u16(folder.root());
+    auto sameFolder = [](std::wstring a, std::wstring b) {
+        while (!a.empty() && a.back() == L'\\') a.pop_back();
+        while (!b.empty() && b.back() == L'\\') b.pop_back();
+        return lstrcmpiW(a.c_str(), b.c_str()) == 0;
+    };
     std::wstring filter;
     {
-        int answers = 0;
         ModalDriver driver("the dialog of Add files", [&](HWND d) {
+            if (!GetDlgItem(d, cmb13) && !GetDlgItem(d, edt1)) {
+                // A message of the dialog's own (a name it cannot find):
+                // dismissed, and the names are given again.
+                PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            if (!FindWindowExW(d, nullptr, L"SHELLDLL_DefView", nullptr)) return;
             wchar_t first[256] = {};
             if (SendDlgItemMessageW(d, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first)) != CB_ERR) filter = first;
+            wchar_t shown[MAX_PATH] = {};
+            SendMessageW(d, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown));
+            const bool there = sameFolder(shown, win32::wide(root));
             // Typed into the name field, as the user would.
             const int field = GetDlgItem(d, cmb13) ? cmb13 : edt1;
-            SetDlgItemTextW(d, field, ++answers == 1 ? win32::wide(root) : L"\"b.bin\" \"a.bin\"");
+            SetDlgItemTextW(d, field, there ? L"\"b.bin\" \"a.bin\"" : win32::wide(root));
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
         openMenu(choose(form::kListAddFiles));
