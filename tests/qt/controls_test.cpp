@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ private slots:
     void comboIndexAfterTyping();
     void comboPickAfterTyping();
     void listBoxRowsAndSelection();
+    void rowResultIsPaintedAtOnce();
     void packerPathIsLockedButCopyable();
     void dialogAnsweredInsideItsOwnLoop();
     void realMessageBox();
@@ -198,6 +200,36 @@ void ControlsTest::listBoxRowsAndSelection() {
     QVERIFY(widget->selectedItems().isEmpty());
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, widget->visualItemRect(widget->item(1)).center());
     QCOMPARE(list.listIndex(), 1);
+}
+
+// A result is painted on its row at once, without the rows moving.
+void ControlsTest::rowResultIsPaintedAtOnce() {
+    auto& list = window_->controls().lstFiles;
+    auto* widget = window_->findChild<QListWidget*>("lstFiles");
+    list.addItems({u"/a/first", u"/a/second", u"/a/third"});
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QList<QRect> before;
+    for (int row = 0; row < 3; ++row) before << widget->visualItemRect(widget->item(row));
+    // What the window shows, not a fresh rendering of the list.
+    const auto shownWithMarkGreen = [&](int row) {
+        const QRect rect = widget->visualItemRect(widget->item(row));
+        const QPoint topLeft = widget->viewport()->mapTo(window_.get(), rect.topLeft());
+        const QImage image =
+            window_->screen()->grabWindow(window_->winId(), topLeft.x(), topLeft.y(), rect.width(), rect.height())
+                .toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)) == QColor(0, 150, 0)) return true;
+        return false;
+    };
+    QVERIFY(!shownWithMarkGreen(0));
+    list.setRowResult(0, morvel::controls::RowMark::Done, u"Done");
+    QTRY_VERIFY2_WITH_TIMEOUT(shownWithMarkGreen(0), "the Done mark shown on its row", 5000);
+    QVERIFY(!shownWithMarkGreen(1));
+    widget->doItemsLayout();
+    for (int row = 0; row < 3; ++row) QCOMPARE(widget->visualItemRect(widget->item(row)), before[row]);
+    QCOMPARE(widget->item(0)->toolTip(), QStringLiteral("Done"));
 }
 
 // The user can select and copy the packer path but not change it; the

@@ -277,11 +277,22 @@ void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std
     // Unchanged results are not set again: a list of thousands of rows run
     // over and over would otherwise redraw and reallocate each time.
     const QString tip = toQ(toolTip);
-    if (item->data(kMarkRole).toInt() != static_cast<int>(mark) || !item->data(kMarkRole).isValid()) {
-        item->setData(kMarkRole, static_cast<int>(mark));
-        item->setIcon(markIcon(mark));
+    const bool markChanged =
+        item->data(kMarkRole).toInt() != static_cast<int>(mark) || !item->data(kMarkRole).isValid();
+    if (!markChanged && item->toolTip() == tip) return;
+    {
+        // A list view lays out every row again on any change of a row's
+        // data, which made each file of a run cost in proportion to the
+        // list's length. Its rows all have the size it measured once (one
+        // line of text), so the view is told only to draw the row again.
+        const QSignalBlocker quiet(list_.model());
+        if (markChanged) {
+            item->setData(kMarkRole, static_cast<int>(mark));
+            item->setIcon(markIcon(mark));
+        }
+        item->setToolTip(tip);
     }
-    if (item->toolTip() != tip) item->setToolTip(tip);
+    list_.viewport()->update(list_.visualItemRect(item));
 }
 
 controls::RowMark QtListBox::rowMark(std::int32_t row) const {
