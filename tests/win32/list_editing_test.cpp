@@ -19,20 +19,20 @@
 namespace morvel::testing {
 namespace {
 
+// Keeps the first tree view among a window's children.
+BOOL CALLBACK keepTreeView(HWND child, LPARAM found) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, WC_TREEVIEWW) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
 // The text of the selected item of the first tree view in window; empty
 // when there is none.
 std::wstring selectedInTree(HWND window) {
     HWND tree = nullptr;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM found) {
-            wchar_t name[32] = {};
-            GetClassNameW(child, name, 32);
-            if (lstrcmpiW(name, WC_TREEVIEWW) != 0) return TRUE;
-            *reinterpret_cast<HWND*>(found) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&tree));
+    EnumChildWindows(window, &keepTreeView, reinterpret_cast<LPARAM>(&tree));
     if (!tree) return {};
     const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (!item) return {};
