@@ -19,6 +19,14 @@ namespace morvel {
 
 using controls::RowMark;
 
+struct frmUPXGUI::BatchPlan {
+    std::u16string packer;   // as the user gave it
+    std::u16string command;  // the packer and its options, without the file
+    bool backups;            // a backup copy of each file first
+    clsConsoleCapture* capture;
+    std::int32_t last;  // the run's last row
+};
+
 void frmUPXGUI::batchRun() {
     // A run in progress finishes its own list with its own capture object;
     // during it the button is Stop.
@@ -71,104 +79,114 @@ void frmUPXGUI::batchRun() {
         c_.cmdCompress.setCaption(u"Compress");
     });
 
-    const std::int32_t last = c_.lstFiles.listCount() - 1;
+    const BatchPlan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1};
+    const std::int32_t last = plan.last;
     RunSummary summary;
-    // Each row of the run gets its result, as a mark and a tool tip.
-    const auto result = [&](std::int32_t row, RowMark mark, const std::u16string& tip, std::int64_t before = -1,
-                            std::int64_t after = -1) {
-        c_.lstFiles.setRowResult(row, mark, tip);
-        summary.add(mark, before, after);
-    };
-    // Rows this run never reached.
-    const auto notReached = [&](std::int32_t from, const std::u16string& why) {
-        for (std::int32_t row = from; row <= last; ++row) result(row, RowMark::Skipped, u"Not processed: " + why);
-    };
     std::int32_t i = 0;
     std::u16string current;  // the file of the latest row handled
     bool packerEnded = false;
     for (; i <= last && stops_ == 0; ++i) {
         c_.lstFiles.setListIndex(i);
-        const std::u16string name = c_.lstFiles.list(i);
-        current = name;
-        if (!modINIHandling::FileExists(name)) {
-            AddLog(u"File not found: " + name, clrRed);
-            result(i, RowMark::Skipped, u"Skipped: file not found");
-            continue;
-        }
-        const std::u16string commandLine = command + quoteArgument(name);
-        AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
-        if (backups == 1) {
-            if (auto failure = backUp(name)) {
-                result(i, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
-                continue;
-            }
-        }
-        // The packer writes NAME.upx beside the file and renames it over the
-        // file at its end: one that is there after a stopped run is its.
-        const std::u16string temporary = name + u".upx";
-        const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
-        const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
-        std::int32_t exitCode = 0;
-        outputShown_ = outputDropped_ = 0;
-        try {
-            output_.emplace(platform::outputLineBreak());
-            exitCode = Console->RunProcess(commandLine, u"");
-            finishOutput();
-        } catch (const Error& e) {
-            output_.reset();
-            // The error's own text is fixed; the system's reason is what
-            // tells the user what to mend.
-            if (const auto& failure = self->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
-                AddLog(u"Cannot start the packer " + packer + u": " + failure->description, clrRed);
-            result(i, RowMark::Failed, u"Failed: " + e.description());
-            notReached(i + 1, u"the run ended on an error");
-            // The run stops here, the program does not: the next click
-            // starts afresh.
-            c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
-            AddLog(errorText(e), clrRed);
-            return;
-        }
-        if (outputDropped_ > 0) {
-            AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
-                   clrRed);
-        }
-        if (stops_ >= 2) {
-            // Ended by the second Stop: the file itself is whole, as the
-            // packer replaces it only at its end. Its temporary file is left
-            // where it is: Morvel deletes nothing of the user's on a guess.
+        current = c_.lstFiles.list(i);
+        const FileEnd end = runFile(i, current, plan, summary);
+        if (end == FileEnd::RunEnded) return;
+        if (end == FileEnd::PackerEnded) {
             packerEnded = true;
-            std::u16string tip = u"Stopped: its packer was ended";
-            if (!temporaryBefore && platform::fileAttributes(temporary)) {
-                AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
-                tip += u"; it left " + temporary;
-            }
-            result(i, RowMark::Stopped, tip);
             ++i;
             break;
         }
-        // 0, 1 and 2 are the packer's own success, error and warning, which
-        // its report explains; anything else (a crash shows as 128 + the
-        // signal on POSIX) would otherwise pass for success.
-        if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
-            AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
-            result(i, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
-        } else if (exitCode != 0) {
-            result(i, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
-        } else {
-            const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
-            std::u16string tip = u"Done";
-            if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
-                tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
-            result(i, RowMark::Done, tip, sizeBefore, sizeAfter);
-        }
-        AddLog(u"Finished " + name + u"\r\n", clrGreen);
     }
     if (stops_ > 0) {
         logStop(current, packerEnded, last - i + 1);
-        notReached(i, u"the run was stopped");
+        notReached(summary, i, last, u"the run was stopped");
     }
     AddLog(u"Finished all files", clrRed);
     AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
+}
+
+frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& name, const BatchPlan& plan,
+                                      RunSummary& summary) {
+    if (!modINIHandling::FileExists(name)) {
+        AddLog(u"File not found: " + name, clrRed);
+        rowResult(summary, row, RowMark::Skipped, u"Skipped: file not found");
+        return FileEnd::Next;
+    }
+    const std::u16string commandLine = plan.command + quoteArgument(name);
+    AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+    if (plan.backups) {
+        if (auto failure = backUp(name)) {
+            rowResult(summary, row, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
+            return FileEnd::Next;
+        }
+    }
+    // The packer writes NAME.upx beside the file and renames it over the
+    // file at its end: one that is there after a stopped run is its.
+    const std::u16string temporary = name + u".upx";
+    const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
+    const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
+    std::int32_t exitCode = 0;
+    outputShown_ = outputDropped_ = 0;
+    try {
+        output_.emplace(platform::outputLineBreak());
+        exitCode = Console->RunProcess(commandLine, u"");
+        finishOutput();
+    } catch (const Error& e) {
+        output_.reset();
+        // The error's own text is fixed; the system's reason is what
+        // tells the user what to mend.
+        if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
+            AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
+        rowResult(summary, row, RowMark::Failed, u"Failed: " + e.description());
+        notReached(summary, row + 1, plan.last, u"the run ended on an error");
+        // The run stops here, the program does not: the next click
+        // starts afresh.
+        c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
+        AddLog(errorText(e), clrRed);
+        return FileEnd::RunEnded;
+    }
+    if (outputDropped_ > 0) {
+        AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
+               clrRed);
+    }
+    if (stops_ >= 2) {
+        // Ended by the second Stop: the file itself is whole, as the
+        // packer replaces it only at its end. Its temporary file is left
+        // where it is: Morvel deletes nothing of the user's on a guess.
+        std::u16string tip = u"Stopped: its packer was ended";
+        if (!temporaryBefore && platform::fileAttributes(temporary)) {
+            AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
+            tip += u"; it left " + temporary;
+        }
+        rowResult(summary, row, RowMark::Stopped, tip);
+        return FileEnd::PackerEnded;
+    }
+    // 0, 1 and 2 are the packer's own success, error and warning, which
+    // its report explains; anything else (a crash shows as 128 + the
+    // signal on POSIX) would otherwise pass for success.
+    if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
+        AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
+        rowResult(summary, row, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
+    } else if (exitCode != 0) {
+        rowResult(summary, row, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
+    } else {
+        const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
+        std::u16string tip = u"Done";
+        if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
+            tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
+        rowResult(summary, row, RowMark::Done, tip, sizeBefore, sizeAfter);
+    }
+    AddLog(u"Finished " + name + u"\r\n", clrGreen);
+    return FileEnd::Next;
+}
+
+void frmUPXGUI::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,
+                          std::int64_t before, std::int64_t after) {
+    c_.lstFiles.setRowResult(row, mark, tip);
+    summary.add(mark, before, after);
+}
+
+void frmUPXGUI::notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why) {
+    for (std::int32_t row = from; row <= last; ++row) rowResult(summary, row, RowMark::Skipped, u"Not processed: " + why);
 }
 
 void frmUPXGUI::stopRun() {

@@ -16,6 +16,7 @@
 namespace morvel {
 
 class clsConsoleCapture;
+class RunSummary;
 
 // Log colours, 0x00BBGGRR.
 inline constexpr std::uint32_t clrWhite = 0xFFFFFF;
@@ -93,6 +94,17 @@ private:
     void endProgram();
 
     void batchRun();
+    // What one run's files share; how one file's turn ended for the run.
+    struct BatchPlan;
+    enum class FileEnd { Next, PackerEnded, RunEnded };
+    // One listed file's turn in the run: its checks, its backup copy, the
+    // packer and the row's result.
+    FileEnd runFile(std::int32_t row, const std::u16string& name, const BatchPlan& plan, RunSummary& summary);
+    // A row's result, as a mark and a tool tip, and its part in the summary.
+    void rowResult(RunSummary& summary, std::int32_t row, controls::RowMark mark, const std::u16string& tip,
+                   std::int64_t before = -1, std::int64_t after = -1);
+    // The rows from "from" on that the run never reached.
+    void notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why);
     void stopRun();
     // The lines that end a stopped run: which file, how many were left.
     void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);

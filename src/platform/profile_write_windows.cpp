@@ -23,6 +23,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/windows_error_text.h"
 
 namespace morvel::platform {
 namespace {
@@ -42,18 +43,6 @@ std::string asWritten(std::string_view value) {
                         value.back() == value.front();
     if (blankEnds || quoted) return "\"" + std::string(value) + "\"";
     return std::string(value);
-}
-
-std::string systemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
 }
 
 ProfileWriteResult failure(DWORD code) { return {false, systemMessage(code)}; }

@@ -2,7 +2,6 @@
 // file or the new one, never a part or a mix of the keys of one write, and
 // no pile of half-made new files.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,35 +9,22 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "child_wait.h"
-#include "platform/pipe.h"
+#include "killed_child.h"
 #include "platform/profile_file.h"
 #include "scratch_folder.h"
-
-extern char** environ;
 
 namespace morvel::platform {
 namespace {
 
+using testing::bytesOf;
+using testing::strayFiles;
+
 constexpr int kKills = 300;
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int strayFiles(const std::string& folder) {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().filename() != "Settings.ini";
-    return n;
-}
 
 // The file with both keys that one write sets holding value; long values
 // make each write last long enough for kills to land inside it.
@@ -50,23 +36,8 @@ std::string fileWith(const std::string& value) {
 // Starts the writer on path and returns once its first write is done; the
 // child's id, or -1.
 pid_t startWriter(const std::string& path, const std::string& a, const std::string& b) {
-    PipeEnd readEnd, writeEnd;
-    if (!createPipe(readEnd, writeEnd)) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(writeEnd.native()), 1);
-    const char* argv[] = {PROFILE_WRITER_CHILD, path.c_str(), "Portable", "PortablePath", a.c_str(), b.c_str(), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, PROFILE_WRITER_CHILD, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    writeEnd.close();
-    char ready = 0;
-    if (!testing::readByteWithin(static_cast<int>(readEnd.native()), ready, "first write of the writer")) {
-        testing::killChild(pid);
-        return -1;
-    }
-    return pid;
+    return testing::startWhenReady(PROFILE_WRITER_CHILD, {path, "Portable", "PortablePath", a, b},
+                                   "first write of the writer");
 }
 
 TEST(ProfileCrash, KilledWriterLeavesOldOrNewFileWhole) {

@@ -4,7 +4,6 @@
 // of the new one, never a mix, reads as a whole settings file, and the
 // program always starts from it.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,34 +19,23 @@
 
 #include "child_wait.h"
 #include "fake_controls.h"
+#include "killed_child.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
-#include "platform/pipe.h"
 #include "platform/program_folder.h"
 #include "saver_options.h"
 #include "scratch_folder.h"
 
-extern char** environ;
-
 namespace morvel {
 namespace {
 
+using testing::bytesOf;
 using testing::SavedKey;
+using testing::strayFiles;
 
 int killCount() {
     const char* n = std::getenv("MORVEL_SAVE_KILLS");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 1000;
-}
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int strayFiles(const std::string& folder) {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().filename() != "Settings.ini";
-    return n;
 }
 
 struct Entry {
@@ -99,23 +84,7 @@ std::string originsOf(const std::vector<Entry>& entries, const std::vector<Saved
 // Starts the saver on folder and returns once it has saved both sets whole;
 // its id, or -1.
 pid_t startSaver(const std::string& folder) {
-    platform::PipeEnd readEnd, writeEnd;
-    if (!platform::createPipe(readEnd, writeEnd)) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(writeEnd.native()), 1);
-    const char* argv[] = {SETTINGS_SAVER_CHILD, folder.c_str(), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, SETTINGS_SAVER_CHILD, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    writeEnd.close();
-    char ready = 0;
-    if (!testing::readByteWithin(static_cast<int>(readEnd.native()), ready, "ready byte from the saver")) {
-        testing::killChild(pid);
-        return -1;
-    }
-    return pid;
+    return testing::startWhenReady(SETTINGS_SAVER_CHILD, {folder}, "ready byte from the saver");
 }
 
 // How long one whole close takes here, in microseconds.

@@ -14,22 +14,12 @@
 
 #include "argv_log.h"
 #include "knobs.h"
+#include "system_message_windows.h"
 
 namespace fakeupx {
 namespace {
 
 constexpr char kHoldVariable[] = "FAKEUPX_HOLD_MS";
-
-std::string systemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    return message;
-}
 
 // The grandchild: holds the inherited standard handles for its time, then
 // ends, before anything of the packer runs.

@@ -16,6 +16,7 @@
 #include "app/controls.h"
 #include "app/form_table.h"
 #include "common/error.h"
+#include "window_doubles.h"
 
 namespace morvel::testing {
 
@@ -223,14 +224,6 @@ struct FakeMessageBox final : controls::MessageBox {
         shown.push_back(text);
     }
 };
-
-// Filters as "description|pattern|description|pattern".
-inline std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
-    std::u16string text;
-    for (const controls::FileFilter& f : filters)
-        text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
-    return text;
-}
 
 struct FakeFileOpenDialog final : controls::FileOpenDialog {
     std::u16string answer;

@@ -15,45 +15,26 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
 #include <utility>
 
+#include "loop_driver.h"
+
 namespace morvel::testing {
 
 template <typename Dialog>
-class ModalDriver {
+class ModalDriver final : public LoopDriver {
 public:
     // what names the dialog in messages ("the file dialog"); answer must
     // close it and may run more than once.
     ModalDriver(QString what, std::function<void(Dialog*)> answer, int deadlineMs = 20000)
-        : what_(std::move(what)),
-          answer_(std::move(answer)),
-          deadlineMs_(deadlineMs),
-          baseLoopLevel_(QThread::currentThread()->loopLevel()) {
-        clock_.start();
-        QObject::connect(&poll_, &QTimer::timeout, &context_, [this] { tick(); });
-        poll_.start(10);
-    }
-    ModalDriver(const ModalDriver&) = delete;
-    ModalDriver& operator=(const ModalDriver&) = delete;
-
-    // Empty once the dialog came, was answered and closed in time; else what
-    // went wrong. Ask after the call that opened the dialog has returned.
-    QString failure() const {
-        if (!failure_.isEmpty()) return failure_;
-        if (answers_ == 0) return what_ + QStringLiteral(" never showed");
-        return {};
-    }
-    int answers() const { return answers_; }
+        : LoopDriver(std::move(what), deadlineMs), answer_(std::move(answer)) {}
 
 private:
-    bool insideItsLoop() const { return QThread::currentThread()->loopLevel() > baseLoopLevel_; }
-
-    void tick() {
-        if (clock_.elapsed() > deadlineMs_) {
+    void tick() override {
+        if (pastDeadline()) {
             giveUp();
             return;
         }
@@ -73,12 +54,7 @@ private:
     // Rejects every dialog in exec(). One already hidden is shown first: its
     // loop ends only when it hides.
     void giveUp() {
-        if (failure_.isEmpty()) {
-            failure_ = QStringLiteral("%1 was not answered and closed within %2 s (answered %3 times)")
-                           .arg(what_)
-                           .arg(deadlineMs_ / 1000.0)
-                           .arg(answers_);
-        }
+        failAtDeadline(QStringLiteral(" (answered %1 times)").arg(answers_));
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<Dialog*>(widget);
             if (!dialog || !dialog->testAttribute(Qt::WA_ShowModal)) continue;
@@ -88,17 +64,9 @@ private:
     }
 
     static constexpr int kRetryMs = 250;
-    QString what_;
     std::function<void(Dialog*)> answer_;
-    int deadlineMs_;
-    int baseLoopLevel_;
-    QElapsedTimer clock_;
     QElapsedTimer sinceAnswer_;
-    QObject context_;  // owns the connections; gone with the driver
-    QTimer poll_;
     bool queued_ = false;
-    int answers_ = 0;
-    QString failure_;
 };
 
 }  // namespace morvel::testing

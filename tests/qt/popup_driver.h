@@ -6,68 +6,37 @@
 // popup, so that the test goes on and fails with a message instead of
 // hanging.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QPointer>
 #include <QString>
-#include <QThread>
-#include <QTimer>
 
 #include <functional>
 #include <utility>
 
+#include "loop_driver.h"
+
 namespace morvel::testing {
 
-class PopupDriver {
+class PopupDriver final : public LoopDriver {
 public:
     // what names the menu in messages; answer must close it (choose an
     // entry, or press Escape) and runs once.
     PopupDriver(QString what, std::function<void(QMenu*)> answer, int deadlineMs = 20000)
-        : what_(std::move(what)),
-          answer_(std::move(answer)),
-          deadlineMs_(deadlineMs),
-          baseLoopLevel_(QThread::currentThread()->loopLevel()) {
-        clock_.start();
-        QObject::connect(&poll_, &QTimer::timeout, &context_, [this] { tick(); });
-        poll_.start(10);
-    }
-    PopupDriver(const PopupDriver&) = delete;
-    PopupDriver& operator=(const PopupDriver&) = delete;
-
-    // Empty once the menu came and was answered in time; else what went
-    // wrong. Ask after the call that opened the menu has returned.
-    QString failure() const {
-        if (!failure_.isEmpty()) return failure_;
-        if (!answered_) return what_ + QStringLiteral(" never showed");
-        return {};
-    }
+        : LoopDriver(std::move(what), deadlineMs), answer_(std::move(answer)) {}
 
 private:
-    void tick() {
-        if (clock_.elapsed() > deadlineMs_) {
-            if (failure_.isEmpty()) {
-                failure_ = QStringLiteral("%1 was not answered and closed within %2 s")
-                               .arg(what_)
-                               .arg(deadlineMs_ / 1000.0);
-            }
+    void tick() override {
+        if (pastDeadline()) {
+            failAtDeadline();
             while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             return;
         }
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (answered_ || !menu || !menu->isVisible() || QThread::currentThread()->loopLevel() <= baseLoopLevel_) return;
-        answered_ = true;
+        if (answers_ > 0 || !menu || !menu->isVisible() || !insideItsLoop()) return;
+        ++answers_;
         answer_(menu);
     }
 
-    QString what_;
     std::function<void(QMenu*)> answer_;
-    int deadlineMs_;
-    int baseLoopLevel_;
-    QElapsedTimer clock_;
-    QObject context_;
-    QTimer poll_;
-    bool answered_ = false;
-    QString failure_;
 };
 
 }  // namespace morvel::testing

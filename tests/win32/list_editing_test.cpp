@@ -12,11 +12,39 @@
 #include "menu_driver.h"
 #include "modal_driver.h"
 #include "window_fixture.h"
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <dlgs.h>
 
 namespace morvel::testing {
 namespace {
+
+// Keeps the first tree view among a window's children.
+BOOL CALLBACK keepTreeView(HWND child, LPARAM found) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, WC_TREEVIEWW) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// The text of the selected item of the first tree view in window; empty
+// when there is none.
+std::wstring selectedInTree(HWND window) {
+    HWND tree = nullptr;
+    EnumChildWindows(window, &keepTreeView, reinterpret_cast<LPARAM>(&tree));
+    if (!tree) return {};
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return {};
+    return text;
+}
 
 class ListEditingTest : public WindowTest {
 protected:
@@ -180,8 +208,13 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     fill(1);
     click(0);
     {
+        // The browser, too, fills its tree only after it shows, and a
+        // selection asked for before that is lost: each answer asks for the
+        // folder, and OK goes only once the tree shows it selected.
+        const std::wstring leaf = win32::wide(root.substr(root.rfind(u'\\') + 1));
         ModalDriver driver("the folder browser", [&](HWND d) {
             SendMessageW(d, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(win32::wide(root)));
+            if (selectedInTree(d) != leaf) return;
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
         openMenu(choose(form::kListAddFolder));

@@ -4,42 +4,16 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/win32/dialog_pump.h"
 #include "app/win32/main_window.h"
 #include "platform/program_folder.h"
 #include "scratch_folder.h"
+#include "window_doubles.h"
 
 namespace morvel::testing {
-
-// Filters as "description|pattern|description|pattern".
-inline std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
-    std::u16string text;
-    for (const controls::FileFilter& f : filters)
-        text += (text.empty() ? u"" : u"|") + f.description + u"|" + f.pattern;
-    return text;
-}
-
-struct ShownMessage {
-    std::u16string text;
-    std::u16string title;
-    std::uint32_t style;
-};
-
-struct WindowDoubles {
-    std::vector<ShownMessage> messages;
-    std::vector<std::u16string> openFilters;  // filterText() per file dialog shown
-    std::u16string openAnswer;                // what the packer's file dialog returns
-    std::vector<std::u16string> addAnswer;    // what the dialog of Add files returns
-    std::u16string folderAnswer;              // what the dialog of Add folder returns
-    int programEnds = 0;
-    std::function<void()> onEnd;  // runs where the program would have ended
-};
 
 // ANSI names of the scratch folder as the program's UTF-16 texts (the
 // fixtures use ASCII names).
@@ -60,24 +34,7 @@ protected:
     }
 
     win32::MainWindow& makeWindow() {
-        win32::DialogOverrides overrides;
-        overrides.messageBox = [this](const std::u16string& text, const std::u16string& title, std::uint32_t style) {
-            doubles.messages.push_back({text, title, style});
-        };
-        overrides.openFile = [this](const std::vector<controls::FileFilter>& filters) {
-            doubles.openFilters.push_back(filterText(filters));
-            return doubles.openAnswer;
-        };
-        overrides.openFiles = [this](const std::vector<controls::FileFilter>& filters) {
-            doubles.openFilters.push_back(filterText(filters));
-            return doubles.addAnswer;
-        };
-        overrides.chooseFolder = [this] { return doubles.folderAnswer; };
-        overrides.endProgram = [this] {
-            ++doubles.programEnds;
-            if (doubles.onEnd) doubles.onEnd();
-        };
-        window = std::make_unique<win32::MainWindow>(std::move(overrides));
+        window = std::make_unique<win32::MainWindow>(answeredBy(doubles));
         win32::installDialogPump(window->window());
         return *window;
     }

@@ -93,17 +93,7 @@ void Win32ComboBox::edited() {
     editing_ = false;
 }
 
-Win32ListBox::Win32ListBox(HWND list, std::u16string name) : list_(list), name_(std::move(name)) {
-    // Rows as high as the list's font needs, and no less than the mark.
-    HDC dc = GetDC(list_);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list_, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
-    const LONG height = std::max<LONG>(metrics.tmHeight + 2, 16);
-    SendMessageW(list_, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
-}
+Win32ListBox::Win32ListBox(HWND list, std::u16string name) : list_(list), name_(std::move(name)) {}
 
 std::int32_t Win32ListBox::listCount() const {
     const LRESULT count = SendMessageW(list_, LB_GETCOUNT, 0, 0);

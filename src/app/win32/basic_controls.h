@@ -85,7 +85,9 @@ private:
 // An unsorted LBS_EXTENDEDSEL LISTBOX (Ctrl+click and Shift+click select
 // several rows; its current row is the one with the caret), drawn by the
 // window (owner-draw, with its strings): each row's result is a small round
-// mark before its text, in a colour and with a shape of its own.
+// mark before its text, in a colour and with a shape of its own. The
+// window's layout sets the rows' height, at every DPI the window is laid out
+// for.
 class Win32ListBox final : public controls::ListBox {
 public:
     Win32ListBox(HWND list, std::u16string name);

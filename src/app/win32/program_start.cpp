@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/win32/dialog_pump.h"
+#include "common/scope_exit.h"
 
 namespace morvel::win32 {
 namespace {
@@ -42,9 +43,7 @@ int runProgram(const std::u16string& commandLine, int show, const std::function<
     // The console capture keeps the window alive through this pump while a
     // packer runs.
     installDialogPump(window.window());
-    struct PumpRemoved {
-        ~PumpRemoved() { installDialogPump(nullptr); }
-    } pumpRemoved;
+    const ScopeExit pumpRemoved([] { installDialogPump(nullptr); });
     window.load();
     if (const auto files = commandLineFiles(commandLine); !files.empty()) window.logic().lstFiles_OLEDragDrop(files);
     ShowWindow(window.window(), show);
