@@ -10,7 +10,9 @@
 // under an X server with QT_QPA_PLATFORM=xcb, see bench/batch_bench.sh) and
 // hidden. Rounds alternate the ways, and medians are printed, so that a busy
 // moment of the machine does not decide. MORVEL_BENCH_ROUNDS sets the number
-// of rounds (5), MORVEL_BENCH_FILES the files per batch (60).
+// of rounds (5), MORVEL_BENCH_FILES the files per batch (60), and
+// MORVEL_BENCH_LOAD=busy or idle runs only one of the two stand-ins (a long
+// list shows what each file costs as the list grows).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -172,7 +174,8 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("morvel-batch-bench-" + std::to_string(getpid()));
     std::printf("Qt platform: %s (goals: wall overhead <= 1 %%, own CPU <= 2 %% of the packer's)\n",
                 qPrintable(QGuiApplication::platformName()));
-    runLoad("stand-in computing ~30 ms per file", "30", files, rounds, dir);
-    runLoad("stand-in doing next to nothing", "0", files, rounds, dir);
+    const std::string load = std::getenv("MORVEL_BENCH_LOAD") ? std::getenv("MORVEL_BENCH_LOAD") : "";
+    if (load != "idle") runLoad("stand-in computing ~30 ms per file", "30", files, rounds, dir);
+    if (load != "busy") runLoad("stand-in doing next to nothing", "0", files, rounds, dir);
     fs::remove_all(dir);
 }
