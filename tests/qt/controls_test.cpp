@@ -202,15 +202,22 @@ void ControlsTest::listBoxRowsAndSelection() {
     QCOMPARE(list.listIndex(), 1);
 }
 
-// A result is painted on its row at once, without the rows moving.
+// A result is painted on its row at once, and no row changes its size for
+// it, however long its name.
 void ControlsTest::rowResultIsPaintedAtOnce() {
     auto& list = window_->controls().lstFiles;
     auto* widget = window_->findChild<QListWidget*>("lstFiles");
-    list.addItems({u"/a/first", u"/a/second", u"/a/third"});
+    list.addItems({u"/a/first", u"/a/second" + std::u16string(300, u'x'), u"/a/third"});
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QList<QRect> before;
-    for (int row = 0; row < 3; ++row) before << widget->visualItemRect(widget->item(row));
+    // The view is not told of a result: the size it has for a row must stay
+    // the row's size.
+    const auto sizes = [&] {
+        QList<QSize> sizes;
+        for (int row = 0; row < 3; ++row) sizes << widget->sizeHintForIndex(widget->model()->index(row, 0));
+        return sizes;
+    };
+    const QList<QSize> before = sizes();
     // What the window shows, not a fresh rendering of the list.
     const auto shownWithMarkGreen = [&](int row) {
         const QRect rect = widget->visualItemRect(widget->item(row));
@@ -225,10 +232,10 @@ void ControlsTest::rowResultIsPaintedAtOnce() {
     };
     QVERIFY(!shownWithMarkGreen(0));
     list.setRowResult(0, morvel::controls::RowMark::Done, u"Done");
+    list.setRowResult(1, morvel::controls::RowMark::Done, u"Done");
     QTRY_VERIFY2_WITH_TIMEOUT(shownWithMarkGreen(0), "the Done mark shown on its row", 5000);
-    QVERIFY(!shownWithMarkGreen(1));
-    widget->doItemsLayout();
-    for (int row = 0; row < 3; ++row) QCOMPARE(widget->visualItemRect(widget->item(row)), before[row]);
+    QVERIFY(!shownWithMarkGreen(2));
+    QCOMPARE(sizes(), before);
     QCOMPARE(widget->item(0)->toolTip(), QStringLiteral("Done"));
 }
 

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 #include "app/qt/qt_text.h"
 
@@ -154,6 +156,7 @@ std::u16string QtComboBox::text() const { return fromQ(combo_.currentText()); }
 QtListBox::QtListBox(QListWidget& list) : list_(list) {
     list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_.setSortingEnabled(false);
+    markRoom();
 }
 
 std::int32_t QtListBox::listCount() const { return list_.count(); }
@@ -224,9 +227,11 @@ namespace {
 // The role that keeps a row's mark, for reading it back.
 constexpr int kMarkRole = Qt::UserRole + 1;
 
+constexpr int kMarkSize = 16;
+
 QIcon drawMarkIcon(controls::RowMark mark) {
     using controls::RowMark;
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(kMarkSize, kMarkSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -269,7 +274,37 @@ const QIcon& markIcon(controls::RowMark mark) {
     return icons[static_cast<int>(mark)];
 }
 
+// Leaves the mark's room blank on a row without a result, so that a row's
+// size and the place of its text never change with its result.
+class MarkRoomDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->features & QStyleOptionViewItem::HasDecoration) return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = blankIcon();
+    }
+
+private:
+    static const QIcon& blankIcon() {
+        static const QIcon blank = [] {
+            QPixmap pixmap(kMarkSize, kMarkSize);
+            pixmap.fill(Qt::transparent);
+            return QIcon(pixmap);
+        }();
+        return blank;
+    }
+};
+
 }  // namespace
+
+void QtListBox::markRoom() {
+    list_.setIconSize(QSize(kMarkSize, kMarkSize));
+    list_.setItemDelegate(new MarkRoomDelegate(&list_));
+}
 
 void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) {
     QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
@@ -283,8 +318,8 @@ void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std
     {
         // A list view lays out every row again on any change of a row's
         // data, which made each file of a run cost in proportion to the
-        // list's length. Its rows all have the size it measured once (one
-        // line of text), so the view is told only to draw the row again.
+        // list's length. A result changes neither the row's size nor its
+        // text (see MarkRoomDelegate), so the view only draws the row again.
         const QSignalBlocker quiet(list_.model());
         if (markChanged) {
             item->setData(kMarkRole, static_cast<int>(mark));

@@ -90,6 +90,9 @@ public:
     std::u16string rowToolTip(std::int32_t row) const override;
 
 private:
+    // Every row keeps room for its mark.
+    void markRoom();
+
     QListWidget& list_;
 };
 
