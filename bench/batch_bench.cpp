@@ -12,7 +12,9 @@
 // moment of the machine does not decide. MORVEL_BENCH_ROUNDS sets the number
 // of rounds (5), MORVEL_BENCH_FILES the files per batch (60), and
 // MORVEL_BENCH_LOAD=busy or idle runs only one of the two stand-ins (a long
-// list shows what each file costs as the list grows).
+// list shows what each file costs as the list grows). MORVEL_BENCH_PAINTS=1
+// also prints how many paint events each kind of widget got in the shown
+// window's last batch.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMap>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,31 @@ Figures measure(const std::function<void()>& work) {
     return f;
 }
 
+// Paint events per widget kind, counted while installed.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    void print(int files) const {
+        std::printf("  paints in the shown window's batch of %d files:", files);
+        for (auto it = counts_.begin(); it != counts_.end(); ++it) std::printf(" %s %d,", qPrintable(it.key()), it.value());
+        std::printf("\n");
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QString name = QString::fromLatin1(watched->metaObject()->className());
+            if (!watched->objectName().isEmpty()) name += QLatin1Char('/') + watched->objectName();
+            ++counts_[name];
+        }
+        return false;
+    }
+
+private:
+    QMap<QString, int> counts_;
+};
+
 // The packer as a shell loop runs it, its output thrown away.
 void direct(const std::vector<fs::path>& files) {
     for (const auto& f : files) {
@@ -109,12 +138,15 @@ Figures throughWindow(const std::vector<fs::path>& files, bool shown) {
     QEventLoop settle;
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
     settle.exec();
+    std::unique_ptr<PaintCounter> paints;
+    if (shown && std::getenv("MORVEL_BENCH_PAINTS")) paints = std::make_unique<PaintCounter>();
     // The button, as the user presses it.
     Figures f = measure([&] { w.widgets().cmdCompress->click(); });
     // What a run leaves to paint belongs to it.
     const Figures rest = measure([] { QApplication::processEvents(); });
     f.wall += rest.wall;
     f.own += rest.own;
+    if (paints) paints->print(static_cast<int>(files.size()));
     return f;
 }
 

@@ -1,10 +1,14 @@
 // The window's paint beat: while busy, an update that comes soon after a
 // paint waits for the beat; the end of the busy time paints what waits; and
-// when not busy every update paints at once.
+// when not busy every update paints at once. The file list follows the beat
+// with the current row and the results the program sets.
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include "app/qt/list_box.h"
 #include "app/qt/paint_beat.h"
 
 namespace {
@@ -41,6 +45,44 @@ struct BeatWindow {
     bool painted = false;
 };
 
+// A shown window with a file list of 200 rows, more than it shows, whose
+// beat follows busy.
+struct ListWindow {
+    ListWindow() {
+        w.resize(300, 200);
+        auto* layout = new QVBoxLayout(&w);
+        layout->addWidget(widget);
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < 200; ++i) rows.push_back(u"/files/row" + std::u16string(1, char16_t(u'a' + i % 26)));
+        list.addItems(rows);
+        list.followBeat(beat);
+        w.show();
+        exposed = QTest::qWaitForWindowExposed(&w);
+    }
+    QWidget w;
+    QListWidget* widget = new QListWidget(&w);
+    morvel::qt::QtListBox list{*widget};
+    bool busy = false;
+    morvel::qt::PaintBeat beat{w, [this] { return busy; }};
+    bool exposed = false;
+
+    bool rowInSight(int row) const {
+        return widget->viewport()->rect().contains(widget->visualItemRect(widget->item(row)));
+    }
+    // Whether the window shows the colour on the row, read off the window's
+    // own image (the Done mark's green unless said).
+    bool showsOnRow(int row, QColor colour = QColor(0, 150, 0)) const {
+        const QRect rect = widget->visualItemRect(widget->item(row));
+        const QPoint topLeft = widget->viewport()->mapTo(&w, rect.topLeft());
+        const QImage image =
+            w.screen()->grabWindow(w.winId(), topLeft.x(), topLeft.y(), rect.width(), rect.height()).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)) == colour) return true;
+        return false;
+    }
+};
+
 }  // namespace
 
 class PaintBeatTest : public QObject {
@@ -50,6 +92,8 @@ private slots:
     void updatesPaintAtOnceWhenNotBusy();
     void busyUpdatesWaitForTheBeat();
     void theEndOfTheBusyTimePaintsWhatWaits();
+    void listFollowsTheRowsOfABusyTime();
+    void userActsOnTheRowTheProgramSet();
 };
 
 void PaintBeatTest::updatesPaintAtOnceWhenNotBusy() {
@@ -99,6 +143,53 @@ void PaintBeatTest::theEndOfTheBusyTimePaintsWhatWaits() {
     b.busy = false;
     b.beat.catchUp();
     QVERIFY2(paintedAfter(w, before), "what waited was not painted within 10 s of the end");
+}
+
+// A run's moves and results: the program reads back each row it set at
+// once; the list shows the last one in sight, selected alone, and each
+// result's mark on its own row, wherever the moves scrolled it.
+void PaintBeatTest::listFollowsTheRowsOfABusyTime() {
+    ListWindow l;
+    QVERIFY2(l.exposed, "the list's window was not shown within 5 s");
+    l.busy = true;
+    for (int row = 100; row < 140; ++row) {
+        l.list.setListIndex(row);
+        QCOMPARE(l.list.listIndex(), row);
+        l.list.setRowResult(row, morvel::controls::RowMark::Done, u"Done");
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(l.widget->currentRow() == 139 && l.rowInSight(139),
+                              "the last row set selected and in sight", 5000);
+    QCOMPARE(l.list.selectedRows(), std::vector<std::int32_t>{139});
+    // Rows the moves scrolled by, still in sight, show their marks (the
+    // selected row's mark takes the selection's tint).
+    QTRY_VERIFY2_WITH_TIMEOUT(l.showsOnRow(138), "row 138's mark shown", 5000);
+    int earliest = 138;
+    while (earliest > 100 && l.rowInSight(earliest - 1)) --earliest;
+    QVERIFY2(earliest < 138, "only two rows in sight");
+    QVERIFY2(l.showsOnRow(earliest), qPrintable(QStringLiteral("no mark on row %1").arg(earliest)));
+    QVERIFY(!l.showsOnRow(140));
+    // A result on a row in sight, with no move to scroll it, shows too.
+    const QColor failedRed(210, 0, 0);
+    QVERIFY(!l.showsOnRow(137, failedRed));
+    l.list.setRowResult(137, morvel::controls::RowMark::Failed, u"Failed");
+    QTRY_VERIFY2_WITH_TIMEOUT(l.showsOnRow(137, failedRed), "row 137's new mark shown", 5000);
+    l.busy = false;
+    l.beat.catchUp();
+    l.list.setListIndex(3);
+    QCOMPARE(l.widget->currentRow(), 3);
+}
+
+// A key the user presses in a busy time moves on from the row the program
+// set last, not from the row the list showed before.
+void PaintBeatTest::userActsOnTheRowTheProgramSet() {
+    ListWindow l;
+    QVERIFY2(l.exposed, "the list's window was not shown within 5 s");
+    l.list.setListIndex(0);
+    l.busy = true;
+    l.list.setListIndex(50);
+    QTest::keyClick(l.widget, Qt::Key_Down);
+    QCOMPARE(l.list.listIndex(), 51);
+    QCOMPARE(l.list.selectedRows(), std::vector<std::int32_t>{51});
 }
 
 QTEST_MAIN(PaintBeatTest)

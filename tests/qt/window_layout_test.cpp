@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -60,6 +61,7 @@ private slots:
     void comboLists();
     void initialState();
     void windowFrame();
+    void opaqueScrollBarsDrawEveryPixel();
     void iconPixels_data();
     void iconPixels();
     void iconFileMatchesIcon();
@@ -293,6 +295,33 @@ void WindowLayoutTest::initialState() {
     QCOMPARE(c.rtbLog.textLength(), std::int64_t(0));
     QVERIFY(doubles_.messages.empty());
     QCOMPARE(doubles_.programEnds, 0);
+}
+
+// A scroll bar marked opaque gets nothing drawn behind it, so it must draw
+// every pixel it covers itself, at the size the window gives it; the
+// style the tests run with (Fusion) does.
+void WindowLayoutTest::opaqueScrollBarsDrawEveryPixel() {
+    auto& c = window_->controls();
+    c.lstFiles.addItems(std::vector<std::u16string>(100, u"/a/file"));
+    for (int i = 0; i < 100; ++i) window_->logic().AddLog(u"line", 0xFFFFFF);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    int shown = 0;
+    for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible()) continue;
+        ++shown;
+        if (QApplication::style()->name() == QStringLiteral("fusion")) QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+        if (!bar->testAttribute(Qt::WA_OpaquePaintEvent)) continue;
+        QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(qAlpha(image.pixel(x, y)) == 255,
+                         qPrintable(QStringLiteral("pixel %1,%2 of a %3x%4 bar left undrawn")
+                                        .arg(x).arg(y).arg(image.width()).arg(image.height())));
+    }
+    QCOMPARE(shown, 2);  // the list's and the log's
 }
 
 void WindowLayoutTest::windowFrame() {

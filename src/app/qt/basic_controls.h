@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -68,32 +67,6 @@ public:
 
 private:
     QComboBox& combo_;
-};
-
-// Extended selection: Ctrl+click and Shift+click select several rows.
-class QtListBox final : public controls::ListBox {
-public:
-    explicit QtListBox(QListWidget& list);
-    std::int32_t listCount() const override;
-    std::u16string list(std::int32_t row) const override;
-    std::int32_t listIndex() const override;
-    void setListIndex(std::int32_t row) override;
-    void addItems(const std::vector<std::u16string>& rows) override;
-    std::vector<std::int32_t> selectedRows() const override;
-    void setSelected(std::int32_t row, bool selected) override;
-    void removeItems(const std::vector<std::int32_t>& rows) override;
-    void clear() override;
-    // A small round icon before the row's text, in a colour and with a
-    // shape of its own per result, so that it does not rest on colour.
-    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
-    controls::RowMark rowMark(std::int32_t row) const override;
-    std::u16string rowToolTip(std::int32_t row) const override;
-
-private:
-    // Every row keeps room for its mark.
-    void markRoom();
-
-    QListWidget& list_;
 };
 
 }  // namespace morvel::qt

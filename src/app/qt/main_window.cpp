@@ -31,6 +31,7 @@ MainWindow::MainWindow(DialogOverrides overrides)
       frm_(controls_),
       paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
     rtbLog_.followBeat(paintBeat_);
+    lstFiles_.followBeat(paintBeat_);
     // The handlers run whole, also when they pump events inside a run: a
     // click during a run is served nested, as the logic expects.
     connect(w_.cmdCompress, &QPushButton::clicked, this, [this] {

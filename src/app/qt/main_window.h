@@ -6,6 +6,7 @@
 #include "app/frmUPXGUI.h"
 #include "app/qt/basic_controls.h"
 #include "app/qt/dialogs.h"
+#include "app/qt/list_box.h"
 #include "app/qt/paint_beat.h"
 #include "app/qt/rich_text_box.h"
 #include "app/qt/window_layout.h"

@@ -1,0 +1,277 @@
+#include "app/qt/list_box.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "app/qt/qt_text.h"
+
+namespace morvel::qt {
+
+// Settles the list before any event of the widget or its viewport other
+// than a paint (mouse, keys, focus, resize): the user acts on the rows as
+// the program left them. A paint that is not the window's own (an expose)
+// shows the rows as they were until the beat; settling inside a paint would
+// scroll the view while it draws.
+class QtListBox::Settler final : public QObject {
+public:
+    explicit Settler(const QtListBox& box) : box_(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) box_.settle();
+        return false;
+    }
+
+private:
+    const QtListBox& box_;
+};
+
+QtListBox::QtListBox(QListWidget& list) : list_(list), settler_(std::make_unique<Settler>(*this)) {
+    list_.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_.setSortingEnabled(false);
+    markRoom();
+    list_.installEventFilter(settler_.get());
+    list_.viewport()->installEventFilter(settler_.get());
+}
+
+QtListBox::~QtListBox() = default;
+
+void QtListBox::followBeat(PaintBeat& beat) {
+    beat_ = &beat;
+    beat.beforePaint([this] { settle(); });
+}
+
+void QtListBox::settle() const {
+    if (pendingRow_ != -2) {
+        const std::int32_t row = pendingRow_;
+        pendingRow_ = -2;
+        select(row);
+    }
+    // After the selection: it may have scrolled the rows.
+    std::vector<std::int32_t> rows;
+    rows.swap(pendingRedraws_);
+    for (const std::int32_t row : rows) redrawRow(row);
+}
+
+std::int32_t QtListBox::listCount() const { return list_.count(); }
+
+std::u16string QtListBox::list(std::int32_t row) const {
+    const QListWidgetItem* item = list_.item(row);
+    return item ? fromQ(item->text()) : std::u16string();
+}
+
+std::int32_t QtListBox::listIndex() const {
+    if (pendingRow_ != -2) return pendingRow_;
+    // The current row can exist without being selected (keyboard focus);
+    // only a selected row counts.
+    const int row = list_.currentRow();
+    if (row < 0) return -1;
+    return list_.selectionModel()->isRowSelected(row, QModelIndex()) ? row : -1;
+}
+
+void QtListBox::setListIndex(std::int32_t row) {
+    if (row < -1 || row >= list_.count()) throwInvalidValue(&list_);
+    if (waitingForBeat()) {
+        pendingRow_ = row;
+        beat_->schedule();
+        return;
+    }
+    pendingRow_ = -2;
+    select(row);
+}
+
+void QtListBox::select(std::int32_t row) const {
+    if (row == -1) {
+        list_.clearSelection();
+        list_.setCurrentItem(nullptr);
+        return;
+    }
+    list_.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    list_.scrollToItem(list_.item(row));
+}
+
+void QtListBox::addItems(const std::vector<std::u16string>& rows) {
+    if (rows.empty()) return;
+    settle();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) texts.append(toQ(row));
+    list_.addItems(texts);
+}
+
+std::vector<std::int32_t> QtListBox::selectedRows() const {
+    settle();
+    std::vector<std::int32_t> rows;
+    for (const QModelIndex& index : list_.selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void QtListBox::setSelected(std::int32_t row, bool selected) {
+    if (row < 0 || row >= list_.count()) throwInvalidValue(&list_);
+    settle();
+    list_.setCurrentRow(row, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || rows[i] >= list_.count() || (i > 0 && rows[i] <= rows[i - 1])) throwInvalidValue(&list_);
+    }
+    settle();
+    // Runs of neighbouring rows go in one step each, last run first, so
+    // that the places of the runs before stay as given.
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+        list_.model()->removeRows(rows[begin], static_cast<int>(end - begin));
+        end = begin;
+    }
+}
+
+void QtListBox::clear() {
+    pendingRow_ = -2;
+    pendingRedraws_.clear();
+    list_.clear();
+}
+
+namespace {
+
+// The role that keeps a row's mark, for reading it back.
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+constexpr int kMarkSize = 16;
+
+QIcon drawMarkIcon(controls::RowMark mark) {
+    using controls::RowMark;
+    QPixmap pixmap(kMarkSize, kMarkSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor colour;
+    switch (mark) {
+        case RowMark::Done: colour = QColor(0, 150, 0); break;
+        case RowMark::Refused: colour = QColor(215, 130, 0); break;
+        case RowMark::Failed: colour = QColor(210, 0, 0); break;
+        case RowMark::Skipped: colour = QColor(128, 128, 128); break;
+        case RowMark::Stopped: colour = QColor(40, 60, 180); break;
+        case RowMark::None: return {};
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    switch (mark) {
+        case RowMark::Done: p.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 5}})); break;
+        case RowMark::Refused:
+            p.drawLine(QPointF(8, 4), QPointF(8, 9));
+            p.drawPoint(QPointF(8, 12));
+            break;
+        case RowMark::Failed:
+            p.drawLine(QPointF(5, 5), QPointF(11, 11));
+            p.drawLine(QPointF(11, 5), QPointF(5, 11));
+            break;
+        case RowMark::Skipped: p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
+        case RowMark::Stopped: p.drawRect(QRectF(5.5, 5.5, 5, 5)); break;
+        case RowMark::None: break;
+    }
+    return QIcon(pixmap);
+}
+
+// One icon per mark, shared by every row that shows it.
+const QIcon& markIcon(controls::RowMark mark) {
+    static const QIcon icons[] = {drawMarkIcon(controls::RowMark::None),    drawMarkIcon(controls::RowMark::Done),
+                                  drawMarkIcon(controls::RowMark::Refused), drawMarkIcon(controls::RowMark::Failed),
+                                  drawMarkIcon(controls::RowMark::Skipped), drawMarkIcon(controls::RowMark::Stopped)};
+    return icons[static_cast<int>(mark)];
+}
+
+// Leaves the mark's room blank on a row without a result, so that a row's
+// size and the place of its text never change with its result.
+class MarkRoomDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->features & QStyleOptionViewItem::HasDecoration) return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = blankIcon();
+    }
+
+private:
+    static const QIcon& blankIcon() {
+        static const QIcon blank = [] {
+            QPixmap pixmap(kMarkSize, kMarkSize);
+            pixmap.fill(Qt::transparent);
+            return QIcon(pixmap);
+        }();
+        return blank;
+    }
+};
+
+}  // namespace
+
+void QtListBox::markRoom() {
+    list_.setIconSize(QSize(kMarkSize, kMarkSize));
+    list_.setItemDelegate(new MarkRoomDelegate(&list_));
+}
+
+void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) {
+    QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    if (!item) throwInvalidValue(&list_);
+    // Unchanged results are not set again: a list of thousands of rows run
+    // over and over would otherwise redraw and reallocate each time.
+    const QString tip = toQ(toolTip);
+    const bool markChanged =
+        item->data(kMarkRole).toInt() != static_cast<int>(mark) || !item->data(kMarkRole).isValid();
+    if (!markChanged && item->toolTip() == tip) return;
+    {
+        // A list view lays out every row again on any change of a row's
+        // data, which made each file of a run cost in proportion to the
+        // list's length. A result changes neither the row's size nor its
+        // text (see MarkRoomDelegate), so the view only draws the row again.
+        const QSignalBlocker quiet(list_.model());
+        if (markChanged) {
+            item->setData(kMarkRole, static_cast<int>(mark));
+            item->setIcon(markIcon(mark));
+        }
+        item->setToolTip(tip);
+    }
+    if (waitingForBeat()) {
+        // Drawn where the row is once the waiting current row has scrolled
+        // the view.
+        pendingRedraws_.push_back(row);
+        beat_->schedule();
+        return;
+    }
+    redrawRow(row);
+}
+
+void QtListBox::redrawRow(std::int32_t row) const {
+    if (const QListWidgetItem* item = list_.item(row)) list_.viewport()->update(list_.visualItemRect(item));
+}
+
+controls::RowMark QtListBox::rowMark(std::int32_t row) const {
+    const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    if (!item) return controls::RowMark::None;
+    return static_cast<controls::RowMark>(item->data(kMarkRole).toInt());
+}
+
+std::u16string QtListBox::rowToolTip(std::int32_t row) const {
+    const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
+    return item ? fromQ(item->toolTip()) : std::u16string();
+}
+
+
+}  // namespace morvel::qt

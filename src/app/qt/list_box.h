@@ -1,0 +1,68 @@
+#pragma once
+// The file list behind the program's list box interface.
+//
+// While the window's paints follow a beat (during a run), the current row
+// the program sets and the rows whose result changed are brought into the
+// widget on the beat, not at once: a run moves the selection once per file,
+// several times a beat, and each move makes the view work out its scrolling
+// and selection anew although only the last one is ever seen. The program
+// reads the row it set; the widget has it before it handles its next event
+// (a click, a key) and before the next paint.
+#include <QListWidget>
+#include <memory>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/qt/paint_beat.h"
+
+namespace morvel::qt {
+
+// Extended selection: Ctrl+click and Shift+click select several rows.
+class QtListBox final : public controls::ListBox {
+public:
+    explicit QtListBox(QListWidget& list);
+    ~QtListBox() override;
+    QtListBox(const QtListBox&) = delete;
+    QtListBox& operator=(const QtListBox&) = delete;
+
+    std::int32_t listCount() const override;
+    std::u16string list(std::int32_t row) const override;
+    std::int32_t listIndex() const override;
+    void setListIndex(std::int32_t row) override;
+    void addItems(const std::vector<std::u16string>& rows) override;
+    std::vector<std::int32_t> selectedRows() const override;
+    void setSelected(std::int32_t row, bool selected) override;
+    void removeItems(const std::vector<std::int32_t>& rows) override;
+    void clear() override;
+    // A small round icon before the row's text, in a colour and with a
+    // shape of its own per result, so that it does not rest on colour.
+    void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    controls::RowMark rowMark(std::int32_t row) const override;
+    std::u16string rowToolTip(std::int32_t row) const override;
+
+    // Brings the waiting current row and redraws into the widget. Runs by
+    // itself; for callers that look at the widget directly.
+    void settle() const;
+
+    // Waits for the window's beat while it holds paints.
+    void followBeat(PaintBeat& beat);
+
+private:
+    class Settler;
+
+    // Every row keeps room for its mark.
+    void markRoom();
+    void select(std::int32_t row) const;
+    void redrawRow(std::int32_t row) const;
+    bool waitingForBeat() const { return beat_ && beat_->holding(); }
+
+    QListWidget& list_;
+    std::unique_ptr<Settler> settler_;
+    PaintBeat* beat_ = nullptr;
+    // What waits for the beat: the current row to set (-2: none) and the
+    // rows to draw again.
+    mutable std::int32_t pendingRow_ = -2;
+    mutable std::vector<std::int32_t> pendingRedraws_;
+};
+
+}  // namespace morvel::qt
