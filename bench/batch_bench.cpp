@@ -12,9 +12,10 @@
 // moment of the machine does not decide. MORVEL_BENCH_ROUNDS sets the number
 // of rounds (5), MORVEL_BENCH_FILES the files per batch (60), and
 // MORVEL_BENCH_LOAD=busy or idle runs only one of the two stand-ins (a long
-// list shows what each file costs as the list grows). MORVEL_BENCH_PAINTS=1
-// also prints how many paint events each kind of widget got in the shown
-// window's last batch.
+// list shows what each file costs as the list grows). MORVEL_BENCH_WINDOW=
+// shown or hidden measures the window only that way (for a profile of one
+// way), and MORVEL_BENCH_PAINTS=1 prints how many paint events each kind of
+// widget got in each of the shown window's batches.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -161,6 +162,7 @@ struct Series {
 };
 
 void runLoad(const char* title, const char* busyMs, int files, int rounds, const fs::path& dir) {
+    const std::string ways = std::getenv("MORVEL_BENCH_WINDOW") ? std::getenv("MORVEL_BENCH_WINDOW") : "";
     setenv("FAKEUPX_BUSY_MS", busyMs, 1);
     Series shown, hidden;
     std::vector<double> directWall, directOwn, directPacker;
@@ -178,9 +180,9 @@ void runLoad(const char* title, const char* busyMs, int files, int rounds, const
         directWall.push_back(d.wall);
         directOwn.push_back(1000.0 * d.own / files);
         directPacker.push_back(1000.0 * d.packer / files);
-        shown.add(batch(true), d, files);
+        if (ways != "hidden") shown.add(batch(true), d, files);
         const Figures d2 = baseOnly();
-        hidden.add(batch(false), d2, files);
+        if (ways != "shown") hidden.add(batch(false), d2, files);
     }
     std::printf("%s, %d files, %d rounds (medians):\n", title, files, rounds);
     std::printf("  stand-in run directly: %.3f s; packer CPU %.2f ms/file; the loop's own CPU %.3f ms/file\n",
@@ -190,8 +192,8 @@ void runLoad(const char* title, const char* busyMs, int files, int rounds, const
                     how, median(s.wallOverheadPct), median(s.wallPerFileMs), median(s.ownPerFileMs),
                     median(s.ownToPacker));
     };
-    line("shown:", shown);
-    line("hidden:", hidden);
+    if (ways != "hidden") line("shown:", shown);
+    if (ways != "shown") line("hidden:", hidden);
 }
 
 }  // namespace
