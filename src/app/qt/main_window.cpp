@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShortcut>
+#include <QShowEvent>
 
 namespace morvel::qt {
 
@@ -61,6 +62,14 @@ void MainWindow::load() {
     if (loaded_) return;
     loaded_ = true;
     frm_.Form_Load();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        markOpaqueScrollBars(*this);
+    }
+    QWidget::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

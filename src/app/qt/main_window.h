@@ -30,6 +30,7 @@ protected:
     // Nothing refuses the close: the logic saves the settings and ends the
     // program from inside this handler.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     WindowWidgets w_;
@@ -55,6 +56,7 @@ private:
     // During a run the window is painted on a beat, not for every change.
     PaintBeat paintBeat_;
     bool loaded_ = false;
+    bool shownOnce_ = false;
 };
 
 }  // namespace morvel::qt

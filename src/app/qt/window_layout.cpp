@@ -121,35 +121,6 @@ QWidget* make(QWidget* parent, const form::Control& c) {
     return nullptr;
 }
 
-// Whether the style draws every pixel of a scroll bar, read off a drawing
-// of one over a see-through image (the window's own bars have no size yet).
-bool drawsWhole(Qt::Orientation orientation) {
-    QScrollBar bar(orientation);
-    const int extent = bar.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &bar);
-    bar.resize(orientation == Qt::Vertical ? QSize(extent, 120) : QSize(120, extent));
-    bar.setRange(0, 100);
-    bar.setPageStep(10);
-    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (!std::all_of(line, line + image.width(), [](QRgb p) { return qAlpha(p) == 255; })) return false;
-    }
-    return true;
-}
-
-// A scroll bar that draws every pixel it covers needs nothing drawn behind
-// it. Marked opaque, it spares its view's frame, the group box and the
-// window a redraw each time its slider moves, which during a run is every
-// beat. A style that leaves pixels out keeps the usual paints.
-void opaqueScrollBars(QWidget& window) {
-    const bool vertical = drawsWhole(Qt::Vertical), horizontal = drawsWhole(Qt::Horizontal);
-    for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
-        bar->setAttribute(Qt::WA_OpaquePaintEvent, bar->orientation() == Qt::Vertical ? vertical : horizontal);
-    }
-}
-
 }  // namespace
 
 WindowWidgets buildWindowWidgets(QWidget& window) {
@@ -176,7 +147,6 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     }
     fitCaptions(labels);
     fitEntries(combos);
-    opaqueScrollBars(window);
 
     QWidget* previous = nullptr;
     for (const form::Control* c : form::inTabOrder()) {
@@ -209,6 +179,36 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     get(u"rtbLog", w.rtbLog);
     static_cast<QRadioButton*>(made.at(form::kInitialOption))->setChecked(true);
     return w;
+}
+
+namespace {
+
+// Whether the style draws every pixel of a scroll bar, read off a drawing
+// of one over a see-through image (at a size of its own: the window's bars
+// get theirs from their views' layout).
+bool drawsWhole(Qt::Orientation orientation) {
+    QScrollBar bar(orientation);
+    const int extent = bar.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &bar);
+    bar.resize(orientation == Qt::Vertical ? QSize(extent, 120) : QSize(120, extent));
+    bar.setRange(0, 100);
+    bar.setPageStep(10);
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(line, line + image.width(), [](QRgb p) { return qAlpha(p) == 255; })) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void markOpaqueScrollBars(QWidget& window) {
+    const bool vertical = drawsWhole(Qt::Vertical), horizontal = drawsWhole(Qt::Horizontal);
+    for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        bar->setAttribute(Qt::WA_OpaquePaintEvent, bar->orientation() == Qt::Vertical ? vertical : horizontal);
+    }
 }
 
 }  // namespace morvel::qt

@@ -46,4 +46,12 @@ struct WindowWidgets {
 // caption and frame.
 WindowWidgets buildWindowWidgets(QWidget& window);
 
+// Marks the window's scroll bars opaque where the style draws every pixel
+// of them: they then spare their view's frame, the group box and the window
+// a redraw each time a slider moves, which during a run is every beat. A
+// style that leaves pixels out keeps the usual paints. Drawing the sample
+// this takes starts Qt's painting threads, so it waits until the window is
+// first shown and paints anyway.
+void markOpaqueScrollBars(QWidget& window);
+
 }  // namespace morvel::qt
