@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include <QtTest>
 
 #include "modal_driver.h"
+#include "shown_row.h"
 #include "window_fixture.h"
 
 using morvel::testing::WindowDoubles;
@@ -218,18 +218,7 @@ void ControlsTest::rowResultIsPaintedAtOnce() {
         return sizes;
     };
     const QList<QSize> before = sizes();
-    // What the window shows, not a fresh rendering of the list.
-    const auto shownWithMarkGreen = [&](int row) {
-        const QRect rect = widget->visualItemRect(widget->item(row));
-        const QPoint topLeft = widget->viewport()->mapTo(window_.get(), rect.topLeft());
-        const QImage image =
-            window_->screen()->grabWindow(window_->winId(), topLeft.x(), topLeft.y(), rect.width(), rect.height())
-                .toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (QColor(image.pixel(x, y)) == QColor(0, 150, 0)) return true;
-        return false;
-    };
+    const auto shownWithMarkGreen = [&](int row) { return morvel::testing::rowShowsColour(*widget, row); };
     QVERIFY(!shownWithMarkGreen(0));
     list.setRowResult(0, morvel::controls::RowMark::Done, u"Done");
     list.setRowResult(1, morvel::controls::RowMark::Done, u"Done");

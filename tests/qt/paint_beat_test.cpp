@@ -4,12 +4,12 @@
 // with the current row and the results the program sets.
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "app/qt/list_box.h"
 #include "app/qt/paint_beat.h"
+#include "shown_row.h"
 
 namespace {
 
@@ -69,17 +69,8 @@ struct ListWindow {
     bool rowInSight(int row) const {
         return widget->viewport()->rect().contains(widget->visualItemRect(widget->item(row)));
     }
-    // Whether the window shows the colour on the row, read off the window's
-    // own image (the Done mark's green unless said).
-    bool showsOnRow(int row, QColor colour = QColor(0, 150, 0)) const {
-        const QRect rect = widget->visualItemRect(widget->item(row));
-        const QPoint topLeft = widget->viewport()->mapTo(&w, rect.topLeft());
-        const QImage image =
-            w.screen()->grabWindow(w.winId(), topLeft.x(), topLeft.y(), rect.width(), rect.height()).toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (QColor(image.pixel(x, y)) == colour) return true;
-        return false;
+    bool showsOnRow(int row, QColor colour = morvel::testing::kDoneGreen) const {
+        return morvel::testing::rowShowsColour(*widget, row, colour);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 
 #include "app/qt/qt_text.h"
 
@@ -50,11 +51,7 @@ void QtListBox::followBeat(PaintBeat& beat) {
 }
 
 void QtListBox::settle() const {
-    if (pendingRow_ != -2) {
-        const std::int32_t row = pendingRow_;
-        pendingRow_ = -2;
-        select(row);
-    }
+    if (pendingRow_) select(*std::exchange(pendingRow_, std::nullopt));
     // After the selection: it may have scrolled the rows.
     std::vector<std::int32_t> rows;
     rows.swap(pendingRedraws_);
@@ -69,7 +66,7 @@ std::u16string QtListBox::list(std::int32_t row) const {
 }
 
 std::int32_t QtListBox::listIndex() const {
-    if (pendingRow_ != -2) return pendingRow_;
+    if (pendingRow_) return *pendingRow_;
     // The current row can exist without being selected (keyboard focus);
     // only a selected row counts.
     const int row = list_.currentRow();
@@ -84,7 +81,7 @@ void QtListBox::setListIndex(std::int32_t row) {
         beat_->schedule();
         return;
     }
-    pendingRow_ = -2;
+    pendingRow_.reset();
     select(row);
 }
 
@@ -138,7 +135,7 @@ void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
 }
 
 void QtListBox::clear() {
-    pendingRow_ = -2;
+    pendingRow_.reset();
     pendingRedraws_.clear();
     list_.clear();
 }
@@ -272,6 +269,5 @@ std::u16string QtListBox::rowToolTip(std::int32_t row) const {
     const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
     return item ? fromQ(item->toolTip()) : std::u16string();
 }
-
 
 }  // namespace morvel::qt

@@ -10,6 +10,7 @@
 // (a click, a key) and before the next paint.
 #include <QListWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/controls.h"
@@ -40,10 +41,6 @@ public:
     controls::RowMark rowMark(std::int32_t row) const override;
     std::u16string rowToolTip(std::int32_t row) const override;
 
-    // Brings the waiting current row and redraws into the widget. Runs by
-    // itself; for callers that look at the widget directly.
-    void settle() const;
-
     // Waits for the window's beat while it holds paints.
     void followBeat(PaintBeat& beat);
 
@@ -52,6 +49,8 @@ private:
 
     // Every row keeps room for its mark.
     void markRoom();
+    // Brings the waiting current row and redraws into the widget.
+    void settle() const;
     void select(std::int32_t row) const;
     void redrawRow(std::int32_t row) const;
     bool waitingForBeat() const { return beat_ && beat_->holding(); }
@@ -59,9 +58,9 @@ private:
     QListWidget& list_;
     std::unique_ptr<Settler> settler_;
     PaintBeat* beat_ = nullptr;
-    // What waits for the beat: the current row to set (-2: none) and the
-    // rows to draw again.
-    mutable std::int32_t pendingRow_ = -2;
+    // What waits for the beat: the current row to set and the rows to draw
+    // again.
+    mutable std::optional<std::int32_t> pendingRow_;
     mutable std::vector<std::int32_t> pendingRedraws_;
 };
 
