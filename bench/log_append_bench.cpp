@@ -23,8 +23,9 @@ void fill(morvel::qt::MainWindow& window, bool pumpBetweenChunks, const char* ti
     QElapsedTimer block;
     block.start();
     for (int i = 1; i <= kLines; ++i) {
+        const std::string number = std::to_string(i);
         window.logic().AddLog(u"packed     123456 ->      65432   53.01%   linux/amd64   file-" +
-                                  std::u16string(std::to_string(i).begin(), std::to_string(i).end()),
+                                  std::u16string(number.begin(), number.end()),
                               colours[i % 3]);
         if (pumpBetweenChunks && i % kLinesPerChunk == 0) QCoreApplication::processEvents();
         if (i % kBlock == 0) {

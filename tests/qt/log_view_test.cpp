@@ -2,6 +2,7 @@
 // made, the caret and scrolling after AddLog, its look. What the adapter
 // promises the logic is the shared contract suite's part.
 #include <QFontDatabase>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,7 @@ private slots:
     void ownEventSeesEveryChange();
     void shownAfterEvents();
     void look();
+    void everyLineDrawnAsShaped();
 
 private:
     WindowDoubles doubles_;
@@ -171,6 +173,36 @@ void LogViewTest::look() {
     edit_->setFocus();
     QTest::keyClicks(edit_, "typed");
     QCOMPARE(window_->controls().rtbLog.textLength(), std::int64_t(0));
+}
+
+// Lines of the packer's plain text, of a name in a joining script and of
+// letters with combining accents look the same as with full shaping.
+void LogViewTest::everyLineDrawnAsShaped() {
+    auto& frm = window_->logic();
+    frm.AddLog(u"Packed 1 file. C:\\Programs\\office ffi -> 53.01%  win64/pe", morvel::clrGreen);
+    frm.AddLog(u"\u0645\u0644\u0641 \u0628\u0627\u0644\u0639\u0627\u0644\u0645.exe", morvel::clrWhite);
+    frm.AddLog(u"re\u0301sume\u0301 \u00dcbung.exe", morvel::clrRed);
+    QCoreApplication::processEvents();
+
+    // Copies of the log's text, drawn alike: the widget's own document is
+    // laid out to the widget.
+    std::unique_ptr<QTextDocument> logged(edit_->document()->clone());
+    std::unique_ptr<QTextDocument> shaped(edit_->document()->clone());
+    QTextCursor all(shaped.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat full;
+    full.setFontStyleStrategy(QFont::PreferDefault);
+    all.mergeCharFormat(full);
+
+    auto draw = [](QTextDocument& document) {
+        document.setTextWidth(600);
+        QImage image(600, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        document.drawContents(&painter);
+        return image;
+    };
+    QVERIFY2(draw(*logged) == draw(*shaped), "a log line drawn otherwise than fully shaped");
 }
 
 QTEST_MAIN(LogViewTest)

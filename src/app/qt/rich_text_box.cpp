@@ -27,8 +27,13 @@ QFont logFont() {
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
+    // See setSelText: plain text is drawn unshaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
+
+// Below it: Latin letters, whole or with their accent built in, and symbols.
+constexpr char16_t kFirstCombiningMark = 0x0300;
 
 }  // namespace
 
@@ -147,8 +152,21 @@ void QtRichTextBox::setSelLength(std::int64_t length) {
 }
 
 void QtRichTextBox::setSelText(const std::u16string& text) {
+    // Most of the log is the packer's plain Latin text, which a fixed-pitch
+    // font draws the same unshaped, and shaping is most of the cost of a line
+    // (a third of what a shown log spends): the log's font skips it. Text
+    // with combining marks or a script that joins or reorders (a file's
+    // name) is inserted with the full shaping.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstCombiningMark; });
+    QTextCursor& cursor = editCursor();
+    QTextCharFormat format = cursor.charFormat();
+    if (plain) {
+        format.clearProperty(QTextFormat::FontStyleStrategy);
+    } else {
+        format.setFontStyleStrategy(QFont::PreferDefault);
+    }
     // insertText turns CR LF into a single paragraph break.
-    editCursor().insertText(toQ(text));
+    cursor.insertText(toQ(text), format);
 }
 
 void QtRichTextBox::setSelColor(std::uint32_t colourBgr) {
