@@ -153,10 +153,10 @@ void QtRichTextBox::setSelLength(std::int64_t length) {
 
 void QtRichTextBox::setSelText(const std::u16string& text) {
     // Most of the log is the packer's plain Latin text, which a fixed-pitch
-    // font draws the same unshaped, and shaping is most of the cost of a line
-    // (a third of what a shown log spends): the log's font skips it. Text
-    // with combining marks or a script that joins or reorders (a file's
-    // name) is inserted with the full shaping.
+    // font draws the same unshaped, and shaping takes nearly half of a
+    // line's layout: the log's font skips it. Text with combining marks or
+    // a script that joins or reorders (a file's name) is inserted with the
+    // full shaping.
     const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstCombiningMark; });
     QTextCursor& cursor = editCursor();
     QTextCharFormat format = cursor.charFormat();
