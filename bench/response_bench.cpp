@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     print(what, flood);
     std::printf("  the flood took %.1f s (%.1f MB/s; the log shows the first %lld characters of it); memory %ld MB -> "
                 "%ld MB\n",
-                seconds, floodMb / seconds, static_cast<long long>(morvel::frmUPXGUI::kOutputShownPerRun), rssBefore,
+                seconds, floodMb / seconds, static_cast<long long>(morvel::BatchRun::kOutputShownPerRun), rssBefore,
                 rssMb());
     std::printf("figure response_hang_ms_median=%.2f\nfigure response_hang_ms_max=%.2f\n", hang.median, hang.max);
     std::printf("figure response_flood_ms_median=%.2f\nfigure response_flood_ms_p99=%.2f\nfigure response_flood_ms_max=%.2f\n",

@@ -1,11 +1,15 @@
-// The Compress button: the packer once for every listed file.
+// A run of the packer over the listed files, file by file.
+#include "app/batch_run.h"
+
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/command_text.h"
 #include "app/compression_level.h"
+#include "app/error_text.h"
 #include "app/form_table.h"
-#include "app/frmUPXGUI.h"
+#include "app/log.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
@@ -19,7 +23,7 @@ namespace morvel {
 
 using controls::RowMark;
 
-struct frmUPXGUI::BatchPlan {
+struct BatchRun::Plan {
     std::u16string packer;   // as the user gave it
     std::u16string command;  // the packer and its options, without the file
     bool backups;            // a backup copy of each file first
@@ -27,7 +31,10 @@ struct frmUPXGUI::BatchPlan {
     std::int32_t last;  // the run's last row
 };
 
-void frmUPXGUI::batchRun() {
+BatchRun::BatchRun(Controls controls, Log& log) : c_(controls), log_(log) {}
+BatchRun::~BatchRun() = default;
+
+void BatchRun::start() {
     // A run in progress finishes its own list with its own capture object;
     // during it the button is Stop.
     if (Console) return;
@@ -50,7 +57,7 @@ void frmUPXGUI::batchRun() {
             c_.cboCompression.listIndex(), c_.cboCompression.text(),
             {form::kCompressionEntries.begin(), form::kCompressionEntries.end()});
         if (!level) {
-            AddLog(u"The compression level \"" + c_.cboCompression.text() +
+            log_.AddLog(u"The compression level \"" + c_.cboCompression.text() +
                        u"\" is not one of the list - choose a level from the list", clrRed);
             return;
         }
@@ -79,8 +86,9 @@ void frmUPXGUI::batchRun() {
         c_.cmdCompress.setCaption(u"Compress");
     });
 
-    const BatchPlan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1};
+    const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1};
     const std::int32_t last = plan.last;
+    results_.assign(static_cast<std::size_t>(last + 1), RowResult{});
     RunSummary summary;
     std::int32_t i = 0;
     std::u16string current;  // the file of the latest row handled
@@ -100,19 +108,19 @@ void frmUPXGUI::batchRun() {
         logStop(current, packerEnded, last - i + 1);
         notReached(summary, i, last, u"the run was stopped");
     }
-    AddLog(u"Finished all files", clrRed);
-    AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
+    log_.AddLog(u"Finished all files", clrRed);
+    log_.AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
 }
 
-frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& name, const BatchPlan& plan,
-                                      RunSummary& summary) {
+BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,
+                                    RunSummary& summary) {
     if (!modINIHandling::FileExists(name)) {
-        AddLog(u"File not found: " + name, clrRed);
+        log_.AddLog(u"File not found: " + name, clrRed);
         rowResult(summary, row, RowMark::Skipped, u"Skipped: file not found");
         return FileEnd::Next;
     }
     const std::u16string commandLine = plan.command + quoteArgument(name);
-    AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+    log_.AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
     if (plan.backups) {
         if (auto failure = backUp(name)) {
             rowResult(summary, row, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
@@ -135,17 +143,17 @@ frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& na
         // The error's own text is fixed; the system's reason is what
         // tells the user what to mend.
         if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
-            AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
+            log_.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
         rowResult(summary, row, RowMark::Failed, u"Failed: " + e.description());
         notReached(summary, row + 1, plan.last, u"the run ended on an error");
         // The run stops here, the program does not: the next click
         // starts afresh.
         c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
-        AddLog(errorText(e), clrRed);
+        log_.AddLog(errorText(e), clrRed);
         return FileEnd::RunEnded;
     }
     if (outputDropped_ > 0) {
-        AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
+        log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                clrRed);
     }
     if (stops_ >= 2) {
@@ -154,7 +162,7 @@ frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& na
         // where it is: Morvel deletes nothing of the user's on a guess.
         std::u16string tip = u"Stopped: its packer was ended";
         if (!temporaryBefore && platform::fileAttributes(temporary)) {
-            AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
+            log_.AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
             tip += u"; it left " + temporary;
         }
         rowResult(summary, row, RowMark::Stopped, tip);
@@ -164,7 +172,7 @@ frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& na
     // its report explains; anything else (a crash shows as 128 + the
     // signal on POSIX) would otherwise pass for success.
     if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
-        AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
+        log_.AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
         rowResult(summary, row, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
     } else if (exitCode != 0) {
         rowResult(summary, row, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
@@ -175,50 +183,62 @@ frmUPXGUI::FileEnd frmUPXGUI::runFile(std::int32_t row, const std::u16string& na
             tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
         rowResult(summary, row, RowMark::Done, tip, sizeBefore, sizeAfter);
     }
-    AddLog(u"Finished " + name + u"\r\n", clrGreen);
+    log_.AddLog(u"Finished " + name + u"\r\n", clrGreen);
     return FileEnd::Next;
 }
 
-void frmUPXGUI::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,
+void BatchRun::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,
                           std::int64_t before, std::int64_t after) {
     c_.lstFiles.setRowResult(row, mark, tip);
+    results_[static_cast<std::size_t>(row)] = {mark, tip};
     summary.add(mark, before, after);
 }
 
-void frmUPXGUI::notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why) {
+void BatchRun::notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why) {
     for (std::int32_t row = from; row <= last; ++row) rowResult(summary, row, RowMark::Skipped, u"Not processed: " + why);
 }
 
-void frmUPXGUI::stopRun() {
+void BatchRun::stop() {
+    if (!Console) return;
     ++stops_;
     if (stops_ == 1) {
-        AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)", clrRed);
+        log_.AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)", clrRed);
         return;
     }
     Console->Terminate();
 }
 
-void frmUPXGUI::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {
-    const std::u16string notProcessed =
-        decimal(left) + (left == 1 ? u" file not processed" : u" files not processed");
-    if (packerEnded) AddLog(u"Stopped " + name + u": its packer was ended; " + notProcessed, clrRed);
-    else AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
+void BatchRun::end() {
+    // Nothing of a run in progress outlives the window: its packer is ended
+    // as a second Stop ends it (which waits a short grace for it), and
+    // should the program end return, as a test's does, the run starts no
+    // further file.
+    if (!Console) return;
+    stops_ = std::max(stops_, 2);
+    Console->Terminate();
 }
 
-std::optional<std::u16string> frmUPXGUI::backUp(const std::u16string& name) {
+void BatchRun::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {
+    const std::u16string notProcessed =
+        decimal(left) + (left == 1 ? u" file not processed" : u" files not processed");
+    if (packerEnded) log_.AddLog(u"Stopped " + name + u": its packer was ended; " + notProcessed, clrRed);
+    else log_.AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
+}
+
+std::optional<std::u16string> BatchRun::backUp(const std::u16string& name) {
     const BackupOutcome backup = makeBackup(name);
     switch (backup.kind) {
         case BackupOutcome::Kind::Copied:
-            AddLog(u"Backup copy: " + backup.path, clrWhite);
+            log_.AddLog(u"Backup copy: " + backup.path, clrWhite);
             return std::nullopt;
         case BackupOutcome::Kind::Identical:
-            AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
+            log_.AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
             return std::nullopt;
         case BackupOutcome::Kind::Failed: break;
     }
     // Packed without a backup the user asked for, the file could not be
     // had back if the packer spoils it; the other files still get theirs.
-    AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
+    log_.AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
     return backup.reason;
 }
 

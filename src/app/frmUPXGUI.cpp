@@ -1,23 +1,21 @@
 #include "app/frmUPXGUI.h"
 
-#include <algorithm>
 #include <string>
 
-#include "capture/clsConsoleCapture.h"
+#include "app/error_text.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
 #include "platform/conventions.h"
 
 namespace morvel {
 
-frmUPXGUI::frmUPXGUI(Controls controls) : c_(controls) {}
+frmUPXGUI::frmUPXGUI(Controls controls)
+    : c_(controls),
+      log_(c_.rtbLog),
+      run_(BatchRun::Controls{c_.lstFiles, c_.txtUPXSource, c_.chkBackups, c_.optDecompress, c_.optTest, c_.optList,
+                              c_.cboCompression, c_.cboSilence, c_.cmdCompress, c_.messageBox},
+           log_) {}
 frmUPXGUI::~frmUPXGUI() = default;
-
-std::u16string frmUPXGUI::errorText(const Error& e) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(e.number()));
-    return platform::fromAnsi("Error " + std::to_string(e.number()) + " (0x" + hex + "): ") + e.description();
-}
 
 template <typename Handler>
 void frmUPXGUI::handle(Handler&& handler) {
@@ -35,14 +33,7 @@ void frmUPXGUI::handle(Handler&& handler) {
 }
 
 void frmUPXGUI::endProgram() {
-    // Nothing of a run in progress outlives the window: its packer is ended
-    // as a second Stop ends it (which waits a short grace for it), and
-    // should the program end return, as a test's does, the run starts no
-    // further file.
-    if (Console) {
-        stops_ = std::max(stops_, 2);
-        Console->Terminate();
-    }
+    run_.end();
     c_.programEnd.endNow();
 }
 
@@ -57,15 +48,13 @@ void frmUPXGUI::Form_Unload() {
 
 void frmUPXGUI::cmdCompress_Click() {
     handle([this] {
-        if (Console) stopRun();
-        else batchRun();
+        if (run_.running()) run_.stop();
+        else run_.start();
     });
 }
 
 void frmUPXGUI::Form_EscapeKey() {
-    handle([this] {
-        if (Console) stopRun();
-    });
+    handle([this] { run_.stop(); });
 }
 
 void frmUPXGUI::cmdUPXSourceBrowse_Click() {

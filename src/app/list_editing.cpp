@@ -11,14 +11,14 @@ const char16_t kNotDuringARun[] = u"Rows cannot be removed during a run; they ca
 
 }  // namespace
 
-bool frmUPXGUI::canRemoveSelected() const { return !Console && !c_.lstFiles.selectedRows().empty(); }
+bool frmUPXGUI::canRemoveSelected() const { return !run_.running() && !c_.lstFiles.selectedRows().empty(); }
 
-bool frmUPXGUI::canClearList() const { return !Console && c_.lstFiles.listCount() > 0; }
+bool frmUPXGUI::canClearList() const { return !run_.running() && c_.lstFiles.listCount() > 0; }
 
 void frmUPXGUI::removeSelectedRows() {
     const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
     if (rows.empty()) return;
-    if (Console) {
+    if (run_.running()) {
         AddLog(kNotDuringARun, clrRed);
         return;
     }
@@ -31,7 +31,7 @@ void frmUPXGUI::removeSelectedRows() {
 
 void frmUPXGUI::clearRows() {
     if (c_.lstFiles.listCount() == 0) return;
-    if (Console) {
+    if (run_.running()) {
         AddLog(kNotDuringARun, clrRed);
         return;
     }

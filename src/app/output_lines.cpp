@@ -1,6 +1,6 @@
 #include "app/output_lines.h"
 
-#include "app/frmUPXGUI.h"
+#include "app/log.h"
 
 namespace morvel {
 

@@ -117,7 +117,7 @@ protected:
         }
         EXPECT_NE(joined.find(c.contains), std::u16string::npos) << "missing from the log: " << narrow(c.contains);
         // What the log shows of one run stays within its limit.
-        EXPECT_LT(shown, frmUPXGUI::kOutputShownPerRun + 10000);
+        EXPECT_LT(shown, BatchRun::kOutputShownPerRun + 10000);
 
         // The row and the summary tell what happened: the packer's own
         // error and warning codes are a refusal, any other end a failure.

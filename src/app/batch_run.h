@@ -1,0 +1,116 @@
+#pragma once
+// A run of the packer over the file list: once for every row the list has
+// at its start, strictly one file after another, with each row's result
+// and a summary at the end. It reaches the window only through the control
+// interfaces and the log, so any window toolkit can host it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/output_lines.h"
+
+namespace morvel {
+
+class clsConsoleCapture;
+class Log;
+class RunSummary;
+
+class BatchRun {
+public:
+    // The controls a run reads its options from and writes to.
+    struct Controls {
+        controls::ListBox& lstFiles;
+        controls::TextBox& txtUPXSource;
+        controls::CheckBox& chkBackups;
+        controls::OptionButton& optDecompress;
+        controls::OptionButton& optTest;
+        controls::OptionButton& optList;
+        controls::ComboBox& cboCompression;
+        controls::ComboBox& cboSilence;
+        controls::CommandButton& cmdCompress;  // reads "Stop" during a run
+        controls::MessageBox& messageBox;
+    };
+
+    BatchRun(Controls controls, Log& log);
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    // Runs the packer over the list with the options the controls hold now,
+    // and returns when the run has ended. Window events are served
+    // meanwhile, so stop() and end() arrive from inside it. Nothing happens
+    // when a run is already in progress.
+    void start();
+    // Stop during a run: the first lets the current file finish and starts
+    // no further one, a second ends the packer at once. Nothing otherwise.
+    void stop();
+    // The program ends: the packer of a run in progress is ended as a
+    // second Stop ends it, and the run starts no further file.
+    void end();
+    bool running() const { return Console != nullptr; }
+
+    // What became of a row in the latest run, as its mark and tool tip in
+    // the list show it.
+    struct RowResult {
+        controls::RowMark mark = controls::RowMark::None;
+        std::u16string tip;
+        friend bool operator==(const RowResult&, const RowResult&) = default;
+    };
+    // One per row the latest run had at its start, by its place then; None
+    // for a row the run in progress has not reached yet.
+    const std::vector<RowResult>& rowResults() const { return results_; }
+
+    // The most of one packer run's output that the log shows, in
+    // characters. A packer's report takes a few hundred; one gone wild
+    // could otherwise fill the memory through the log. The rest is read
+    // and dropped, and a red line says how much.
+    static constexpr std::int64_t kOutputShownPerRun = 1 << 20;
+
+    // For tests: the capture object of the run in progress, if any.
+    const std::shared_ptr<clsConsoleCapture>& console() const { return Console; }
+
+private:
+    // What one run's files share; how one file's turn ended for the run.
+    struct Plan;
+    enum class FileEnd { Next, PackerEnded, RunEnded };
+    // One listed file's turn in the run: its checks, its backup copy, the
+    // packer and the row's result.
+    FileEnd runFile(std::int32_t row, const std::u16string& name, const Plan& plan, RunSummary& summary);
+    // A row's result, as a mark and a tool tip, and its part in the summary.
+    void rowResult(RunSummary& summary, std::int32_t row, controls::RowMark mark, const std::u16string& tip,
+                   std::int64_t before = -1, std::int64_t after = -1);
+    // The rows from "from" on that the run never reached.
+    void notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why);
+    // The lines that end a stopped run: which file, how many were left.
+    void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);
+    // The backup copy of one file, and its line in the log; the reason
+    // when there is none and the file must not be packed.
+    std::optional<std::u16string> backUp(const std::u16string& name);
+
+    // The packer's output, chunk by chunk, into the log.
+    void Console_ReadProcess(std::u16string& readData);
+    // The end of one packer run's output: its unfinished last line shown.
+    void finishOutput();
+    void showOutputLines(std::vector<OutputLineBuffer::Line> lines);
+
+    // Members the window's design names (Console, mSilence) keep those
+    // names; the others end in an underscore.
+    Controls c_;
+    Log& log_;
+    std::shared_ptr<clsConsoleCapture> Console;
+    std::int16_t mSilence = 0;
+    // Stops asked for in the run in progress: 1 finishes the current file,
+    // 2 or more end its packer.
+    int stops_ = 0;
+    std::vector<RowResult> results_;
+    // Of the packer run in progress: characters shown and dropped.
+    std::int64_t outputShown_ = 0;
+    std::int64_t outputDropped_ = 0;
+    // Joins the lines of the packer run in progress across its chunks.
+    std::optional<OutputLineBuffer> output_;
+};
+
+}  // namespace morvel
