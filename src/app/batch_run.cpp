@@ -17,11 +17,26 @@
 #include "files/backup_copy.h"
 #include "platform/conventions.h"
 #include "platform/file_facts.h"
+#include "platform/process.h"
 #include "settings/modINIHandling.h"
 
 namespace morvel {
 
 using controls::RowMark;
+
+namespace {
+
+// Whether a packer's status is one that Terminate leaves: that of SIGTERM
+// (which a Windows child is given as well), that of SIGKILL once its grace
+// was over, or the capture's "still running" when it gave up on one that
+// would not end. A packer that ended by itself before a Stop reached it has
+// its own status, and its own result.
+bool endedByTerminate(std::int32_t status) {
+    return status == static_cast<std::int32_t>(platform::kTerminatedStatus) || status == 128 + 9 ||
+           status == static_cast<std::int32_t>(platform::kStillActive);
+}
+
+}  // namespace
 
 struct BatchRun::Plan {
     std::u16string packer;   // as the user gave it
@@ -156,7 +171,7 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                clrRed);
     }
-    if (stops_ >= 2) {
+    if (stops_ >= 2 && endedByTerminate(exitCode)) {
         // Ended by the second Stop: the file itself is whole, as the
         // packer replaces it only at its end. Its temporary file is left
         // where it is: Morvel deletes nothing of the user's on a guess.

@@ -3,10 +3,18 @@
 // the second ends the packer at once. Then the button reads "Compress"
 // again and the next click starts a fresh run.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "common/decimal.h"
 #include "logic_fixture.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+
+#include <cerrno>
+#endif
 
 namespace morvel::testing {
 namespace {
@@ -161,6 +169,92 @@ TEST_F(StopTest, TemporaryFileFromBeforeIsNotNamed) {
         return t.rfind(u"The stopped packer left", 0) == 0;
     }));
     EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+}
+
+// Whether the process pid ends within limit; it is left unreaped, for the
+// capture that started it to collect.
+bool endsWithin(std::int32_t pid, std::chrono::milliseconds limit) {
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return true;  // gone already
+    const bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+            if (info.si_pid == pid) return true;
+        } else if (errno == ECHILD) {
+            return true;  // collected already
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+#endif
+}
+
+// A second Stop that comes once the packer has ended by itself, but before
+// the run has seen it end, ends nothing: the file's result is what the
+// packer did, and the run stops after it.
+TEST_F(StopTest, SecondStopAfterThePackerEndedKeepsItsResult) {
+    using controls::RowMark;
+    struct Case {
+        const char* packer;
+        const char* exitCode;  // FAKEUPX_EXIT, or the packer's own
+        RowMark mark;
+        std::u16string counts;  // the summary line's counts
+    };
+    const Case cases[] = {
+        {"succeeding", nullptr, RowMark::Done, u"Done 1, refused 0, failed 0, skipped 2"},
+        {"refusing", "2", RowMark::Refused, u"Done 0, refused 1, failed 0, skipped 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packer);
+        fresh();
+        usePacker();
+        setOptions(0, 0, 0);
+        for (std::size_t i = 0; i < files.size(); ++i) writeFile(files[i], bytes[i]);
+        addRows(files);
+        setKnob("FAKEUPX_EXIT", c.exitCode);
+
+        // The first pass of the run's events holds the run until its packer
+        // has ended, then both Stops arrive.
+        bool stopped = false;
+        platform::setPumpHook([&](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
+            const auto& console = frm().console();
+            if (!stopped && console && console->ProcessID() != 0) {
+                stopped = true;
+                if (endsWithin(console->ProcessID(), std::chrono::seconds(30))) {
+                    compress();
+                    compress();
+                } else {
+                    ADD_FAILURE() << "the packer did not end by itself within 30 s";
+                    console->Terminate();
+                }
+                return;
+            }
+            if (timeoutMs != 0) platform::waitForAny(waitFor, timeoutMs < 0 ? 1000 : std::min(timeoutMs, 1000));
+        });
+        compress();
+        platform::setPumpHook({});
+        clearKnobs();
+
+        ASSERT_TRUE(stopped) << "the run served no events while its packer ran";
+        const std::u16string first = u16(files[0]);
+        EXPECT_EQ(w().lstFiles.rowMark(0), c.mark) << narrow(w().lstFiles.rowToolTip(0));
+        const std::vector<BatchRun::RowResult>& results = frm().run().rowResults();
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_EQ(results[0].mark, c.mark);
+        EXPECT_EQ(results[0].tip, w().lstFiles.rowToolTip(0));
+        EXPECT_TRUE(has(u"Finished " + first, clrGreen));
+        EXPECT_TRUE(has(u"Stopped after " + first + u": 2 files not processed", clrRed));
+        EXPECT_FALSE(has(u"Stopped " + first + u": its packer was ended; 2 files not processed", clrRed));
+        const auto all = texts(log());
+        EXPECT_EQ(all.back().substr(0, all.back().find(u';')), c.counts);
+        for (std::int32_t row : {1, 2}) EXPECT_EQ(w().lstFiles.rowMark(row), RowMark::Skipped);
+    }
 }
 
 }  // namespace
