@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_event_pump.h"
 #include "platform/codepage.h"

@@ -73,7 +73,7 @@ void BatchRun::start() {
             {form::kCompressionEntries.begin(), form::kCompressionEntries.end()});
         if (!level) {
             log_.AddLog(u"The compression level \"" + c_.cboCompression.text() +
-                       u"\" is not one of the list - choose a level from the list", clrRed);
+                        u"\" is not one of the list - choose a level from the list", clrRed);
             return;
         }
         if (*level != c_.cboCompression.listIndex()) c_.cboCompression.setListIndex(*level);
@@ -88,8 +88,8 @@ void BatchRun::start() {
     clsConsoleCapture* self = capture.get();
     // Chunks reach the log only while Console holds this capture: RunProcess
     // keeps its object alive to the end of the call even when Console has
-    // let go of it, and a capture Console no longer holds is not the
-    // window's.
+    // let go of it, and a capture Console no longer holds is not this
+    // run's.
     capture->setReadProcessHandler([this, self](std::u16string& data) {
         if (Console.get() == self) Console_ReadProcess(data);
     });
@@ -169,7 +169,7 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     }
     if (outputDropped_ > 0) {
         log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
-               clrRed);
+                    clrRed);
     }
     if (stops_ >= 2 && endedByTerminate(exitCode)) {
         // Ended by the second Stop: the file itself is whole, as the
@@ -203,7 +203,7 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
 }
 
 void BatchRun::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,
-                          std::int64_t before, std::int64_t after) {
+                         std::int64_t before, std::int64_t after) {
     c_.lstFiles.setRowResult(row, mark, tip);
     results_[static_cast<std::size_t>(row)] = {mark, tip};
     summary.add(mark, before, after);

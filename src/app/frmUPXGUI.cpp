@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/batch_run.h"
 #include "app/error_text.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
@@ -12,10 +13,13 @@ namespace morvel {
 frmUPXGUI::frmUPXGUI(Controls controls)
     : c_(controls),
       log_(c_.rtbLog),
-      run_(BatchRun::Controls{c_.lstFiles, c_.txtUPXSource, c_.chkBackups, c_.optDecompress, c_.optTest, c_.optList,
-                              c_.cboCompression, c_.cboSilence, c_.cmdCompress, c_.messageBox},
-           log_) {}
+      run_(std::make_unique<BatchRun>(BatchRun::Controls{c_.lstFiles, c_.txtUPXSource, c_.chkBackups,
+                                                         c_.optDecompress, c_.optTest, c_.optList, c_.cboCompression,
+                                                         c_.cboSilence, c_.cmdCompress, c_.messageBox},
+                                      log_)) {}
 frmUPXGUI::~frmUPXGUI() = default;
+
+const std::shared_ptr<clsConsoleCapture>& frmUPXGUI::console() const { return run_->console(); }
 
 template <typename Handler>
 void frmUPXGUI::handle(Handler&& handler) {
@@ -33,7 +37,7 @@ void frmUPXGUI::handle(Handler&& handler) {
 }
 
 void frmUPXGUI::endProgram() {
-    run_.end();
+    run_->end();
     c_.programEnd.endNow();
 }
 
@@ -48,13 +52,13 @@ void frmUPXGUI::Form_Unload() {
 
 void frmUPXGUI::cmdCompress_Click() {
     handle([this] {
-        if (run_.running()) run_.stop();
-        else run_.start();
+        if (run_->running()) run_->stop();
+        else run_->start();
     });
 }
 
 void frmUPXGUI::Form_EscapeKey() {
-    handle([this] { run_.stop(); });
+    handle([this] { run_->stop(); });
 }
 
 void frmUPXGUI::cmdUPXSourceBrowse_Click() {

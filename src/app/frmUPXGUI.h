@@ -11,12 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/batch_run.h"
 #include "app/controls.h"
 #include "app/log.h"
 #include "common/error.h"
 
 namespace morvel {
+
+class BatchRun;
+class clsConsoleCapture;
 
 class frmUPXGUI {
 public:
@@ -72,10 +74,10 @@ public:
     // break at the end, in one colour, centred; leaves the caret at the end.
     void AddLog(std::u16string text, std::uint32_t colour) { log_.AddLog(std::move(text), colour); }
 
-    // The run the Compress button starts and stops.
-    const BatchRun& run() const { return run_; }
+    // The run the Compress button starts and stops (app/batch_run.h).
+    const BatchRun& run() const { return *run_; }
     // For tests: the capture object of the run in progress, if any.
-    const std::shared_ptr<clsConsoleCapture>& console() const { return run_.console(); }
+    const std::shared_ptr<clsConsoleCapture>& console() const;
 
 private:
     template <typename Handler>
@@ -99,7 +101,7 @@ private:
 
     Controls c_;
     Log log_;
-    BatchRun run_;
+    std::unique_ptr<BatchRun> run_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
 };
 

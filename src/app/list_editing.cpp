@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "app/frmUPXGUI.h"
+
+#include "app/batch_run.h"
 #include "platform/conventions.h"
 
 namespace morvel {
@@ -11,14 +13,14 @@ const char16_t kNotDuringARun[] = u"Rows cannot be removed during a run; they ca
 
 }  // namespace
 
-bool frmUPXGUI::canRemoveSelected() const { return !run_.running() && !c_.lstFiles.selectedRows().empty(); }
+bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !c_.lstFiles.selectedRows().empty(); }
 
-bool frmUPXGUI::canClearList() const { return !run_.running() && c_.lstFiles.listCount() > 0; }
+bool frmUPXGUI::canClearList() const { return !run_->running() && c_.lstFiles.listCount() > 0; }
 
 void frmUPXGUI::removeSelectedRows() {
     const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
     if (rows.empty()) return;
-    if (run_.running()) {
+    if (run_->running()) {
         AddLog(kNotDuringARun, clrRed);
         return;
     }
@@ -31,7 +33,7 @@ void frmUPXGUI::removeSelectedRows() {
 
 void frmUPXGUI::clearRows() {
     if (c_.lstFiles.listCount() == 0) return;
-    if (run_.running()) {
+    if (run_->running()) {
         AddLog(kNotDuringARun, clrRed);
         return;
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/batch_run.h"
 #include "logic_fixture.h"
 
 namespace morvel::testing {

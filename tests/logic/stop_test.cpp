@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/batch_run.h"
 #include "common/decimal.h"
 #include "logic_fixture.h"
 
