@@ -12,8 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
-#include "platform/windows_error_text.h"
 #include "platform/unique_handle_windows.h"
+#include "platform/windows_error_text.h"
 #include "platform/windows_handle.h"
 
 namespace morvel::platform {
