@@ -2,6 +2,8 @@
 // inheritable; the launch lends the write end to its child alone.
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/codepage.h"
 #include "platform/pipe.h"
 #include "platform/windows_error_text.h"
