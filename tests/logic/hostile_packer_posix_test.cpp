@@ -147,6 +147,19 @@ private:
 };
 
 TEST_F(PackerThatCannotRun, WithoutAPipeTheLogSaysWhy) {
+    // A run that fails at its launch takes the same way out first. The
+    // sanitizers check a virtual call once, on its first use, with a pipe
+    // of their own, which the run without descriptors could not give them.
+    const std::string notProgram = folder / "not-a-program";
+    writeFile(notProgram, "not a program\n");
+    w().txtUPXSource.setText(u16(notProgram));
+    addRows({freshFile()});
+    compress();
+    ASSERT_EQ(w().messageBox.shown.size(), 1u) << "the packer that is not a program was started";
+
+    fresh();
+    usePacker();
+    setOptions(0, 0, 0);
     const std::string a = freshFile(), b = freshFile();
     addRows({a, b});
     {
