@@ -159,6 +159,8 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         // tells the user what to mend.
         if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
             log_.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
+        if (const auto& failure = plan.capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe)
+            log_.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
         rowResult(summary, row, RowMark::Failed, u"Failed: " + e.description());
         notReached(summary, row + 1, plan.last, u"the run ended on an error");
         // The run stops here, the program does not: the next click

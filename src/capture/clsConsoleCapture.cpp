@@ -51,8 +51,8 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     mCommandLine = cmdLine;
     mLaunchFailure.reset();
     platform::PipeEnd readPipe, writePipe;
-    if (!platform::createPipe(readPipe, writePipe))
-        throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
+    mPipeFailure = platform::createPipe(readPipe, writePipe);
+    if (mPipeFailure) throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
 
     platform::ChildProcess child;
     const ScopeExit closeInOrder([&] {

@@ -47,6 +47,9 @@ public:
     // gives it; empty when it started, and before the first run. The error
     // 0x80040192 keeps its fixed text: this is what its owner shows the user.
     const std::optional<platform::LaunchFailure>& LastLaunchFailure() const { return mLaunchFailure; }
+    // Why the most recent run could not make its pipe, as the system gives
+    // it; empty otherwise. The error 0x80040191 keeps its fixed text.
+    const std::optional<platform::PipeFailure>& LastPipeFailure() const { return mPipeFailure; }
 
     // Runs cmdLine (program, then arguments) in startDir (the program's
     // current folder when empty) and returns once the run is over: the
@@ -93,6 +96,7 @@ private:
     std::u16string mCommandLine;
     std::int32_t mProcessID = 0;
     std::optional<platform::LaunchFailure> mLaunchFailure;
+    std::optional<platform::PipeFailure> mPipeFailure;
     ReadProcessHandler readProcess_;
     PipeReader readPipe_;
     // Of the run in progress, for Terminate; null outside a run.

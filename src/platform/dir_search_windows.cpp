@@ -14,25 +14,12 @@
 
 #include "platform/codepage.h"
 #include "platform/dir_search_state.h"
+#include "platform/unique_handle_windows.h"
 
 namespace morvel::platform {
 namespace {
 
 using search::Entry;
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : handle_(h) {}
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 bool wanted(DWORD attributes, SearchFor what) {
     if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
@@ -50,8 +37,8 @@ std::vector<Entry> matchingNames(const std::string& pattern, SearchFor what) {
     // The pattern as the ANSI form of the call would have seen it.
     const std::u16string widePattern = fromAnsi(pattern);
     WIN32_FIND_DATAW found{};
-    const FindHandle find(FindFirstFileW(reinterpret_cast<const wchar_t*>(widePattern.c_str()), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) return entries;
+    const UniqueFindHandle find(FindFirstFileW(reinterpret_cast<const wchar_t*>(widePattern.c_str()), &found));
+    if (!find.isOpen()) return entries;
     // A failure in mid-course ends the search with the names found so far,
     // as an exhausted folder would.
     do {

@@ -37,18 +37,29 @@ struct CopyFailure {
     std::u16string description;  // says which step failed, on which path, and why
 };
 
-// Copies the ordinary file from to the name to, replacing a file of that
-// name. The copy is written under a temporary hidden name beside to and
-// renamed over it only when complete and flushed to disk, so an existing
-// target is either replaced whole or left untouched, and no temporary file
-// survives a failure. The copy keeps the source's permission bits. A link
-// at to is replaced by the copy, not followed.
-std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to);
+// What a copy does when its target's name is taken.
+enum class ExistingTarget {
+    Replace,  // a file of that name is replaced
+    Refuse,   // the copy fails (the system's "file exists"), the entry stays
+};
 
-// The same copy, but it never replaces anything: when to names an entry by
-// the time the copy is complete, it fails (the system's "file exists") and
-// that entry is left as it was.
-std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to);
+// Copies the ordinary file from to the name to. The copy is written under a
+// temporary hidden name beside to and renamed to it only when complete and
+// flushed to disk, so an existing target is either replaced whole or left
+// untouched, and no temporary file survives a failure. The copy keeps the
+// source's permission bits. A link at to is replaced by the copy, not
+// followed. With ExistingTarget::Refuse nothing is ever replaced: when to
+// names an entry by the time the copy is complete, the copy fails and that
+// entry is left as it was.
+std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, ExistingTarget existing);
+
+inline std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, ExistingTarget::Replace);
+}
+
+inline std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to) {
+    return copyFile(from, to, ExistingTarget::Refuse);
+}
 
 // Whether two ordinary files hold the same bytes (links followed). A
 // failure says which step failed, on which path, and why: either side

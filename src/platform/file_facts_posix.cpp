@@ -131,7 +131,10 @@ bool putInPlace(const std::string& temporary, const std::string& target, bool re
     return ::link(temporary.c_str(), target.c_str()) == 0;
 }
 
-std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, bool replace) {
+}  // namespace
+
+std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, ExistingTarget existing) {
+    const bool replace = existing == ExistingTarget::Replace;
     const std::string source = osPath(from);
     const std::string target = osPath(to);
     if (source.empty()) return failure(EINVAL, "Cannot copy from an empty or invalid file name");
@@ -182,6 +185,8 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
     return std::nullopt;
 }
 
+namespace {
+
 // Reads up to size bytes, resuming after interruptions; -1 on failure.
 ssize_t readFully(int fd, char* data, std::size_t size) {
     std::size_t done = 0;
@@ -206,14 +211,6 @@ std::optional<CopyFailure> comparable(const UniqueFd& fd, const std::string& pat
 }
 
 }  // namespace
-
-std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
-    return copyFile(from, to, true);
-}
-
-std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to) {
-    return copyFile(from, to, false);
-}
 
 ContentsCompared compareContents(std::u16string_view a, std::u16string_view b) {
     const std::string paths[2] = {osPath(a), osPath(b)};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/unique_handle_windows.h"
 #include "platform/windows_error_text.h"
 
 namespace morvel::platform {
@@ -74,20 +75,17 @@ std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
     if (bytes.empty()) return std::nullopt;
     // No access asked: only the facts are read. Backup semantics open a
     // folder too.
-    const HANDLE h = CreateFileA(bytes.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const UniqueHandle h(CreateFileA(bytes.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.isOpen()) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
-    if (!ok) return std::nullopt;
+    if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-namespace {
-
-std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, bool replace) {
+std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, ExistingTarget existing) {
+    const bool replace = existing == ExistingTarget::Replace;
     const std::string source = osPath(from);
     const std::string target = osPath(to);
     if (source.empty()) return failure(ERROR_INVALID_NAME, "Cannot copy from an empty or invalid file name");
@@ -110,13 +108,11 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
     }
     // Flushed before the move: after a crash the target is the old file or
     // the whole new one, never a moved but empty copy.
-    const HANDLE h = CreateFileA(temporary.path().c_str(), GENERIC_WRITE | GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        const bool flushed = FlushFileBuffers(h) != 0;
+    if (const UniqueHandle h(CreateFileA(temporary.path().c_str(), GENERIC_WRITE | GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        h.isOpen() && !FlushFileBuffers(h.get())) {
         const DWORD code = GetLastError();
-        CloseHandle(h);
-        if (!flushed) return failure(code, "Cannot write " + temporary.path());
+        return failure(code, "Cannot write " + temporary.path());
     }
     // A read-only copy cannot be opened for writing; it was written by the
     // copy all the same, and the move below writes through.
@@ -129,18 +125,13 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
     return std::nullopt;
 }
 
-// An open file, closed exactly once.
-struct OpenFile {
-    HANDLE h;
-    explicit OpenFile(const std::string& path)
-        : h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
+namespace {
+
+// An open file to read from start to end.
+UniqueHandle openForReading(const std::string& path) {
+    return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
 
 // Reads up to size bytes; false on failure.
 bool readFully(HANDLE h, char* data, DWORD size, DWORD& got) {
@@ -156,14 +147,6 @@ bool readFully(HANDLE h, char* data, DWORD size, DWORD& got) {
 
 }  // namespace
 
-std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
-    return copyFile(from, to, true);
-}
-
-std::optional<CopyFailure> copyFileNew(std::u16string_view from, std::u16string_view to) {
-    return copyFile(from, to, false);
-}
-
 ContentsCompared compareContents(std::u16string_view a, std::u16string_view b) {
     const std::string paths[2] = {osPath(a), osPath(b)};
     for (const std::string& p : paths) {
@@ -175,11 +158,11 @@ ContentsCompared compareContents(std::u16string_view a, std::u16string_view b) {
         if (attributes == INVALID_FILE_ATTRIBUTES) return {false, failedStep("Cannot open " + paths[i])};
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {false, failure(ERROR_DIRECTORY, "Cannot compare " + paths[i])};
     }
-    const OpenFile first(paths[0]);
-    if (first.h == INVALID_HANDLE_VALUE) return {false, failedStep("Cannot open " + paths[0])};
-    const OpenFile second(paths[1]);
-    if (second.h == INVALID_HANDLE_VALUE) return {false, failedStep("Cannot open " + paths[1])};
-    const HANDLE handles[2] = {first.h, second.h};
+    const UniqueHandle first = openForReading(paths[0]);
+    if (!first.isOpen()) return {false, failedStep("Cannot open " + paths[0])};
+    const UniqueHandle second = openForReading(paths[1]);
+    if (!second.isOpen()) return {false, failedStep("Cannot open " + paths[1])};
+    const HANDLE handles[2] = {first.get(), second.get()};
     for (int i = 0; i < 2; ++i) {
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(handles[i], &size)) return {false, failedStep("Cannot read the facts of " + paths[i])};

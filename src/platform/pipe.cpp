@@ -17,8 +17,9 @@ std::vector<NativeWaitable>& readEnds() {
 std::vector<NativeWaitable> openReadEnds() { return readEnds(); }
 
 PipeEnd PipeEnd::readEnd(NativeWaitable handle) {
+    PipeEnd end(handle);  // closes it should the listing fail
     readEnds().push_back(handle);
-    return PipeEnd(handle);
+    return end;
 }
 
 PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {

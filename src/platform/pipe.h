@@ -1,6 +1,8 @@
 #pragma once
 // Anonymous byte pipes.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/native_waitable.h"
@@ -39,9 +41,17 @@ private:
     NativeWaitable handle_ = kNone;
 };
 
+// Why a pipe could not be made.
+struct PipeFailure {
+    int systemCode = 0;          // errno on POSIX, GetLastError() on Windows
+    std::u16string description;  // the system's text for it
+};
+
 // Creates a pipe. Neither end is inherited by child processes, except as
-// the standard streams that a launch hands to its child. false on failure.
-bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd);
+// the standard streams that a launch hands to its child. Returns why the
+// system made none (both ends are then left as they were), or nothing once
+// both ends are set.
+[[nodiscard]] std::optional<PipeFailure> createPipe(PipeEnd& readEnd, PipeEnd& writeEnd);
 
 // How many bytes can be read at once without waiting. Fails (false) once
 // every write end is closed and nothing is left to read.

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
+#include "platform/codepage.h"
 #include "platform/pipe.h"
 
 namespace morvel::platform {
@@ -15,12 +18,16 @@ void PipeEnd::closeNative(NativeWaitable handle) {
     ::close(static_cast<int>(handle));
 }
 
-bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
+std::optional<PipeFailure> createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        const int code = errno;
+        return PipeFailure{code, fromAnsi(std::strerror(code))};
+    }
+    PipeEnd write(fds[1]);
     readEnd = PipeEnd::readEnd(fds[0]);
-    writeEnd = PipeEnd(fds[1]);
-    return true;
+    writeEnd = std::move(write);
+    return std::nullopt;
 }
 
 bool peekPipe(const PipeEnd& readEnd, std::uint32_t& available) {

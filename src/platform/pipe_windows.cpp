@@ -2,22 +2,30 @@
 // inheritable; the launch lends the write end to its child alone.
 #include <windows.h>
 
+#include <utility>
+
+#include "platform/codepage.h"
 #include "platform/pipe.h"
+#include "platform/windows_error_text.h"
 #include "platform/windows_handle.h"
 
 namespace morvel::platform {
 
 void PipeEnd::closeNative(NativeWaitable handle) { CloseHandle(toHandle(handle)); }
 
-bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
+std::optional<PipeFailure> createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     SECURITY_ATTRIBUTES attributes{};
     attributes.nLength = sizeof attributes;
     attributes.bInheritHandle = FALSE;
     HANDLE r = nullptr, w = nullptr;
-    if (!CreatePipe(&r, &w, &attributes, 0)) return false;
+    if (!CreatePipe(&r, &w, &attributes, 0)) {
+        const DWORD code = GetLastError();
+        return PipeFailure{static_cast<int>(code), fromAnsi(systemMessage(code))};
+    }
+    PipeEnd write(fromHandle(w));
     readEnd = PipeEnd::readEnd(fromHandle(r));
-    writeEnd = PipeEnd(fromHandle(w));
-    return true;
+    writeEnd = std::move(write);
+    return std::nullopt;
 }
 
 bool peekPipe(const PipeEnd& readEnd, std::uint32_t& available) {

@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/unique_fd_posix.h"
 
 extern char** environ;
 
@@ -97,8 +98,10 @@ std::uint32_t statusFromWait(int status) {
 }  // namespace
 
 struct ChildProcess::State {
+    explicit State(pid_t child) : pid(child), pidFd(openPidFd(child)) {}
+
     pid_t pid = 0;
-    int pidFd = -1;
+    UniqueFd pidFd;
     bool reaped = false;
     std::uint32_t status = kStillActive;
 
@@ -139,8 +142,8 @@ struct ChildProcess::State {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             const int step = static_cast<int>(std::min<long long>(left.count(), 10));
-            if (pidFd >= 0) {
-                pollfd p{pidFd, POLLIN, 0};
+            if (pidFd.isOpen()) {
+                pollfd p{pidFd.get(), POLLIN, 0};
                 ::poll(&p, 1, step);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(step));
@@ -217,9 +220,7 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     if (const int rc = ::posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), environ); rc != 0)
         return execFailure(rc, program);
 
-    state_ = std::make_unique<State>();
-    state_->pid = pid;
-    state_->pidFd = openPidFd(pid);
+    state_ = std::make_unique<State>(pid);
     return std::nullopt;
 }
 
@@ -239,7 +240,7 @@ std::uint32_t ChildProcess::exitCode() {
     return state_->status;
 }
 
-NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd : -1; }
+NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd.get() : -1; }
 
 bool ChildProcess::terminate(std::chrono::milliseconds grace) {
     if (!state_) return false;
@@ -263,7 +264,6 @@ bool ChildProcess::terminate(std::chrono::milliseconds grace) {
 
 void ChildProcess::close() {
     if (!state_) return;
-    if (state_->pidFd >= 0) ::close(state_->pidFd);
     state_->poll();
     if (!state_->reaped) {
         // Nobody reads its status any more; a waiter of its own reaps it when

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/unique_handle_windows.h"
 #include "platform/windows_error_text.h"
 #include "platform/windows_handle.h"
 
@@ -73,8 +74,11 @@ LaunchFailure failure(DWORD code, const std::string& program) {
 }  // namespace
 
 struct ChildProcess::State {
-    PROCESS_INFORMATION info{};
-    HANDLE job = nullptr;  // none where the system refused one
+    // Released in the reverse order: the process, the thread, the job.
+    UniqueHandle job;  // none where the system refused one
+    UniqueHandle thread;
+    UniqueHandle process;
+    DWORD id = 0;
 };
 
 ChildProcess::ChildProcess() = default;
@@ -117,6 +121,9 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     startup.StartupInfo.hStdError = out;
     startup.lpAttributeList = handles.get();
 
+    // Made first, so that nothing can fail between the launch and the
+    // handles' owners.
+    auto state = std::make_unique<State>();
     PROCESS_INFORMATION info{};
     // Wine reports a new process that died before it was set up (seen on a
     // loaded machine, about once in a few thousand starts) as an internal
@@ -133,52 +140,47 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
         const DWORD code = GetLastError();
         if (code != ERROR_INTERNAL_ERROR || attempt == kAttempts) return failure(code, program);
     }
+    state->process.reset(info.hProcess);
+    state->thread.reset(info.hThread);
+    state->id = info.dwProcessId;
     // Without a job (a system that refuses nested jobs) only the child
     // itself can be terminated; it still runs.
-    HANDLE job = CreateJobObjectA(nullptr, nullptr);
-    if (job != nullptr && !AssignProcessToJobObject(job, info.hProcess)) {
-        CloseHandle(job);
-        job = nullptr;
-    }
+    state->job.reset(CreateJobObjectA(nullptr, nullptr));
+    if (state->job.isOpen() && !AssignProcessToJobObject(state->job.get(), info.hProcess)) state->job.reset();
     if (ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
         const DWORD code = GetLastError();
         TerminateProcess(info.hProcess, 1);
         WaitForSingleObject(info.hProcess, INFINITE);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-        if (job != nullptr) CloseHandle(job);
         return failure(code, program);
     }
-    state_ = std::make_unique<State>();
-    state_->info = info;
-    state_->job = job;
+    state_ = std::move(state);
     return std::nullopt;
 }
 
 bool ChildProcess::isOpen() const { return state_ != nullptr; }
 
-std::int32_t ChildProcess::id() const { return state_ ? static_cast<std::int32_t>(state_->info.dwProcessId) : 0; }
+std::int32_t ChildProcess::id() const { return state_ ? static_cast<std::int32_t>(state_->id) : 0; }
 
 bool ChildProcess::hasEnded() {
     if (!state_) return true;
-    return WaitForSingleObject(state_->info.hProcess, 0) == WAIT_OBJECT_0;
+    return WaitForSingleObject(state_->process.get(), 0) == WAIT_OBJECT_0;
 }
 
 std::uint32_t ChildProcess::exitCode() {
     if (!state_) return kStillActive;
     DWORD code = kStillActive;
-    if (!GetExitCodeProcess(state_->info.hProcess, &code)) return kStillActive;
+    if (!GetExitCodeProcess(state_->process.get(), &code)) return kStillActive;
     return code;
 }
 
-NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->info.hProcess) : -1; }
+NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->process.get()) : -1; }
 
 bool ChildProcess::terminate(std::chrono::milliseconds grace) {
     if (!state_) return false;
-    if (state_->job == nullptr || !TerminateJobObject(state_->job, kTerminatedStatus))
-        TerminateProcess(state_->info.hProcess, kTerminatedStatus);
+    if (!state_->job.isOpen() || !TerminateJobObject(state_->job.get(), kTerminatedStatus))
+        TerminateProcess(state_->process.get(), kTerminatedStatus);
     const DWORD wait = static_cast<DWORD>(grace.count()) + 1000;
-    return WaitForSingleObject(state_->info.hProcess, wait) == WAIT_OBJECT_0;
+    return WaitForSingleObject(state_->process.get(), wait) == WAIT_OBJECT_0;
 }
 
 void ChildProcess::close() {
@@ -186,9 +188,6 @@ void ChildProcess::close() {
     // The system keeps a child that still runs going, and forgets it when it
     // ends: nothing has to wait for it. The job is not set to end its
     // processes when its last handle goes, so closing it ends nobody.
-    CloseHandle(state_->info.hProcess);
-    CloseHandle(state_->info.hThread);
-    if (state_->job != nullptr) CloseHandle(state_->job);
     state_.reset();
 }
 

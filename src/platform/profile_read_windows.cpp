@@ -7,6 +7,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/unique_handle_windows.h"
 
 namespace morvel::platform {
 namespace {
@@ -28,18 +29,18 @@ std::string pathForSystem(const std::string& path) {
 // takes the mark for a part of the first line, which hides the first
 // section, so such a file is read by the same rules without the system.
 std::optional<std::string> markedText(const std::string& file) {
-    const HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const UniqueHandle h(CreateFileA(file.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.isOpen()) return std::nullopt;
     std::string text;
     char buffer[8192];
     DWORD n = 0;
     bool ok = true;
-    while ((ok = ReadFile(h, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+    while ((ok = ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
         text.append(buffer, n);
         if (text.size() >= 3 && !text.starts_with(profile_text::kUtf8Mark)) break;
     }
-    CloseHandle(h);
     if (!ok || !text.starts_with(profile_text::kUtf8Mark)) return std::nullopt;
     return text;
 }

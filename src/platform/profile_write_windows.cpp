@@ -23,6 +23,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/unique_handle_windows.h"
 #include "platform/windows_error_text.h"
 
 namespace morvel::platform {
@@ -51,38 +52,33 @@ ProfileWriteResult lastFailure() { return failure(GetLastError()); }
 
 // The whole file, or nullopt with the system's error set.
 std::optional<std::string> readWhole(const std::string& path) {
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    UniqueHandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.isOpen()) return std::nullopt;
     std::string text;
     char buffer[8192];
     DWORD n = 0;
-    bool ok = true;
-    while ((ok = ReadFile(h, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) text.append(buffer, n);
-    const DWORD error = GetLastError();
-    CloseHandle(h);
-    if (!ok) {
-        SetLastError(error);
-        return std::nullopt;
+    while (ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr)) {
+        if (n == 0) return text;
+        text.append(buffer, n);
     }
-    return text;
+    h.closeKeepingLastError();
+    return std::nullopt;
 }
 
 // Replaces the content of an existing file; false with the system's error set.
 bool writeWhole(const std::string& path, std::string_view bytes) {
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    UniqueHandle h(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.isOpen()) return false;
     bool ok = true;
     while (ok && !bytes.empty()) {
         DWORD n = 0;
-        ok = WriteFile(h, bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20)), &n,
+        ok = WriteFile(h.get(), bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20)), &n,
                        nullptr) != 0;
         bytes.remove_prefix(n);
     }
-    const DWORD error = GetLastError();
-    CloseHandle(h);
-    SetLastError(error);
+    h.closeKeepingLastError();
     return ok;
 }
 
@@ -103,15 +99,15 @@ void splitFolder(const std::string& path, std::string& folder, std::string& name
 void removeLeftovers(const std::string& folder, const std::string& name) {
     const std::string prefix = name + kTempMark;
     WIN32_FIND_DATAA found{};
-    const HANDLE find = FindFirstFileA((folder + prefix + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return;
+    UniqueFindHandle find(FindFirstFileA((folder + prefix + "*").c_str(), &found));
+    if (!find.isOpen()) return;
     std::vector<std::string> leftovers;
     do {
         const std::string entry = found.cFileName;
         if (entry.size() == prefix.size() + kTempRandomLength && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             leftovers.push_back(entry);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &found));
+    find.reset();
     for (const std::string& entry : leftovers) DeleteFileA((folder + entry).c_str());
 }
 
@@ -127,9 +123,9 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = folder + name + kTempMark;
             for (std::size_t i = 0; i < kTempRandomLength; ++i) candidate += kChars[pick(random)];
-            hold_ = CreateFileA(candidate.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (hold_ != INVALID_HANDLE_VALUE) {
+            hold_.reset(CreateFileA(candidate.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (hold_.isOpen()) {
                 path_ = std::move(candidate);
                 return;
             }
@@ -140,39 +136,34 @@ public:
     Copy(const Copy&) = delete;
     Copy& operator=(const Copy&) = delete;
     ~Copy() {
-        release();
+        hold_.reset();
         if (!path_.empty() && !moved_) DeleteFileA(path_.c_str());
     }
-    bool isOpen() const { return hold_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() const { return hold_.isOpen(); }
     DWORD error() const { return error_; }  // why it could not be made
     const std::string& path() const { return path_; }
 
     // Flushed before the move, so that after a crash the file is the old
     // one or the whole new one.
     bool flush() const {
-        const HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        const bool ok = FlushFileBuffers(h) != 0;
-        CloseHandle(h);
+        UniqueHandle h(CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.isOpen()) return false;
+        const bool ok = FlushFileBuffers(h.get()) != 0;
+        h.closeKeepingLastError();
         return ok;
     }
 
     // The move needs the copy let go. Another writer that clears leftovers
     // in that moment makes the move fail, which leaves the file as it was.
     bool replace(const std::string& target) {
-        release();
+        hold_.reset();
         moved_ = MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         return moved_;
     }
 
 private:
-    void release() {
-        if (hold_ != INVALID_HANDLE_VALUE) CloseHandle(hold_);
-        hold_ = INVALID_HANDLE_VALUE;
-    }
-
-    HANDLE hold_ = INVALID_HANDLE_VALUE;
+    UniqueHandle hold_;
     DWORD error_ = ERROR_SUCCESS;
     std::string path_;
     bool moved_ = false;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,12 @@ TEST(Capture, PipeFailureRaisesPipeError) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(c.object->CommandLine(), u"");
     EXPECT_EQ(c.object->ProcessID(), 0);
+    // The system's reason is kept for the owner to show, until the next run.
+    ASSERT_TRUE(c.object->LastPipeFailure().has_value());
+    EXPECT_EQ(c.object->LastPipeFailure()->systemCode, EMFILE);
+    EXPECT_EQ(c.object->LastPipeFailure()->description, fromAnsi(std::strerror(EMFILE)));
+    EXPECT_EQ(c.run(child("exit 3")), 3);
+    EXPECT_FALSE(c.object->LastPipeFailure().has_value());
 }
 
 TEST(Capture, CancelEndsTheRunButNotTheChild) {

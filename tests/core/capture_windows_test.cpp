@@ -6,6 +6,7 @@
 
 #include "capture_fixture.h"
 
+using morvel::Error;
 using morvel::testing::Capture;
 using morvel::testing::child;
 using morvel::testing::eventually;
@@ -74,5 +75,22 @@ TEST(Capture, ManyRunsLeakNoHandle) {
     c.run(child("exit 0"));  // let lazily opened handles settle
     const DWORD before = handleCount();
     for (int i = 0; i < 200; ++i) ASSERT_EQ(c.run(child(i % 2 ? "out z exit 1" : "exit 1")), 1);
+    EXPECT_EQ(handleCount(), before);
+}
+
+// Every other way out of a run: a program that cannot be found, a start
+// folder that refuses the launch once the pipe and the child's handle list
+// are made, a child ended by Terminate.
+TEST(Capture, RunsThatFailOrAreEndedLeakNoHandle) {
+    Capture c;
+    c.run(child("exit 0"));
+    const DWORD before = handleCount();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_THROW(c.run(u"no-such-program-4711.exe"), Error);
+        EXPECT_THROW(c.run(child("exit 0"), u"C:\\no\\such\\folder"), Error);
+        c.object->setReadProcessHandler([&](std::u16string&) { c.object->Terminate(); });
+        EXPECT_EQ(c.run(child("out x sleep 20000")), 143);
+        c.object->setReadProcessHandler({});
+    }
     EXPECT_EQ(handleCount(), before);
 }

@@ -36,7 +36,7 @@ inline int strayFiles(const std::string& folder) {
 // id, or -1 (past the deadline with a failure that names ready).
 inline pid_t startWhenReady(const char* program, const std::vector<std::string>& args, const std::string& ready) {
     platform::PipeEnd readEnd, writeEnd;
-    if (!platform::createPipe(readEnd, writeEnd)) return -1;
+    if (platform::createPipe(readEnd, writeEnd)) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, static_cast<int>(writeEnd.native()), 1);

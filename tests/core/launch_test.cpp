@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 std::optional<platform::LaunchFailure> launch(const std::string& commandLine, const std::string& startDir = {}) {
     platform::PipeEnd read, write;
-    EXPECT_TRUE(platform::createPipe(read, write));
+    EXPECT_FALSE(platform::createPipe(read, write).has_value()) << "no pipe for the launch";
     platform::ChildProcess child;
     return child.launch(commandLine, startDir, write);
 }

@@ -1,9 +1,15 @@
 // Packers that die of a signal, leave a grandchild holding the pipe, or
 // cannot be run at all for reasons POSIX has: permission bits, interpreters,
-// links.
+// links, no descriptors left for the pipe.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "hostile_packer.h"
 
@@ -108,6 +114,74 @@ TEST_F(PackerThatCannotRun, StopsTheRunWithAMessage) {
 
         nextRunWorks();
     }
+}
+
+// Every descriptor but one in use, until destroyed: whatever opens one at
+// a time gets by, a pipe (two at once) cannot be made.
+class OneDescriptorLeft {
+public:
+    OneDescriptorLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 1024);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers_.push_back(fd);
+        if (!fillers_.empty()) {
+            ::close(fillers_.back());
+            fillers_.pop_back();
+        }
+    }
+    OneDescriptorLeft(const OneDescriptorLeft&) = delete;
+    OneDescriptorLeft& operator=(const OneDescriptorLeft&) = delete;
+    ~OneDescriptorLeft() { giveBack(); }
+    bool ready() const { return !fillers_.empty(); }
+    void giveBack() {
+        for (int fd : fillers_) ::close(fd);
+        fillers_.clear();
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> fillers_;
+};
+
+TEST_F(PackerThatCannotRun, WithoutAPipeTheLogSaysWhy) {
+    // A run that fails at its launch takes the same way out first. The
+    // sanitizers check a virtual call once, on its first use, with a pipe
+    // of their own, which the run without descriptors could not give them.
+    const std::string notProgram = folder / "not-a-program";
+    writeFile(notProgram, "not a program\n");
+    w().txtUPXSource.setText(u16(notProgram));
+    addRows({freshFile()});
+    compress();
+    ASSERT_EQ(w().messageBox.shown.size(), 1u) << "the packer that is not a program was started";
+
+    fresh();
+    usePacker();
+    setOptions(0, 0, 0);
+    const std::string a = freshFile(), b = freshFile();
+    addRows({a, b});
+    {
+        OneDescriptorLeft limit;
+        ASSERT_TRUE(limit.ready()) << "no descriptor could be used up";
+        compress();
+    }
+    ASSERT_EQ(w().messageBox.shown.size(), 1u);
+    EXPECT_NE(w().messageBox.shown[0].find(u"-2147221103"), std::u16string::npos) << narrow(w().messageBox.shown[0]);
+    EXPECT_NE(w().messageBox.shown[0].find(u"An error occured while creating the pipe"), std::u16string::npos);
+    const std::vector<LogLine> lines = log();
+    ASSERT_EQ(lines.size(), 4u) << "start line, its empty line, the system's reason, the error";
+    EXPECT_EQ(lines[2].text, u"Cannot make the pipe for the packer's output: " + u16(std::strerror(EMFILE)));
+    EXPECT_EQ(lines[2].colour, clrRed);
+    EXPECT_EQ(lines.back().text, w().messageBox.shown[0]);
+    EXPECT_EQ(lines.back().colour, clrRed);
+    EXPECT_FALSE(isPacked(a));
+    EXPECT_FALSE(isPacked(b));
+    EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Failed);
+    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: An error occured while creating the pipe");
+    EXPECT_EQ(frm().console(), nullptr);
+    nextRunWorks();
 }
 
 }  // namespace

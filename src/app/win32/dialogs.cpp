@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,22 +42,33 @@ std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
 // longer answer as a failure.
 constexpr std::size_t kAnswerRoom = 1 << 16;
 
+// The system's open dialog for files that exist, over the filters: the
+// answer as the dialog leaves it (NUL-ended texts), or nothing when it was
+// cancelled or nothing usable was chosen.
+std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<controls::FileFilter>& filters,
+                                            const wchar_t* title, DWORD moreFlags) {
+    const std::u16string filter = filterText(filters);
+    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = answer.data();
+    ofn.nMaxFile = static_cast<DWORD>(answer.size());
+    ofn.lpstrTitle = title;
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | moreFlags;
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return answer;
+}
+
 }  // namespace
 
 std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters) {
     if (override_) return override_(filters);
-    const std::u16string filter = filterText(filters);
-    std::vector<wchar_t> file(kAnswerRoom, L'\0');
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = wide(filter);
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) return {};  // cancelled, or nothing usable chosen
-    return fromWide(file.data(), wcslen(file.data()));
+    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, nullptr, 0);
+    if (!answer) return {};
+    return fromWide(answer->data(), wcslen(answer->data()));
 }
 
 Win32AddFilesDialog::Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn chooseFolder)
@@ -64,23 +76,12 @@ Win32AddFilesDialog::Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn c
 
 std::vector<std::u16string> Win32AddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters) {
     if (openFiles_) return openFiles_(filters);
-    const std::u16string filter = filterText(filters);
-    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = wide(filter);
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = answer.data();
-    ofn.nMaxFile = static_cast<DWORD>(answer.size());
-    ofn.lpstrTitle = L"Add files";
-    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
-                OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) return {};
+    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, L"Add files", OFN_ALLOWMULTISELECT);
+    if (!answer) return {};
     // One file: its full path. Several: the folder, then each name, every
     // text NUL-ended and one more NUL at the end.
     std::vector<std::u16string> texts;
-    for (const wchar_t* at = answer.data(); *at; at += wcslen(at) + 1) texts.push_back(fromWide(at, wcslen(at)));
+    for (const wchar_t* at = answer->data(); *at; at += wcslen(at) + 1) texts.push_back(fromWide(at, wcslen(at)));
     if (texts.size() <= 1) return texts;
     std::u16string folder = texts.front();
     if (!folder.ends_with(u'\\')) folder += u'\\';
