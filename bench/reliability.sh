@@ -45,8 +45,9 @@ measure names "$build/tests/qt/gui_hostile_names_tests"
 measure packers "$build/tests/logic/logic_tests" --gtest_filter='*MisbehavingPacker*:*DyingPacker*:*PackerThatCannotRun*'
 measure hang "$build/tests/qt/gui_hostile_packer_tests"
 measure response "$build/bench/response_bench" 100
-measure kills "$build/tests/core/core_tests" --gtest_filter='SettingsSaveCrash.*:ProfileCrash.*'
-measure kinds "$build/tests/core/core_tests" --gtest_filter='SettingsFileKinds.*'
+measure save_kills "$build/tests/logic/logic_tests" --gtest_filter='SettingsSaveCrash.*'
+measure kills "$build/tests/core/core_tests" --gtest_filter='ProfileCrash.*'
+measure kinds "$build/tests/logic/logic_tests" --gtest_filter='SettingsFileKinds.*'
 measure capture_soak "$build/tests/core/capture_soak_tests"
 measure window_soak "$build/tests/qt/gui_window_soak_tests"
 
@@ -105,7 +106,7 @@ commit=$(git describe --always --dirty 2>/dev/null || echo "unknown")
   echo "| Response to a click while the packer hangs: median / max | $(fig response_hang_ms_median "$out/response") ms / $(fig response_hang_ms_max "$out/response") ms | < 20 ms |"
   echo "| Response to a click while the packer floods $(fig flood_mb "$out/response") MB: median / 99th percentile / max | $(fig response_flood_ms_median "$out/response") ms / $(fig response_flood_ms_p99 "$out/response") ms / $(fig response_flood_ms_max "$out/response") ms | < 20 ms |"
   echo "| The $(fig flood_mb "$out/response") MB flood: time, memory growth (the log shows its first MiB of characters) | $(fig flood_seconds "$out/response") s, $(fig flood_rss_mb "$out/response") MB | ends, bounded |"
-  echo "| Whole closes killed (kill -9) at random moments: the file holds the old save or the new one whole, never a mix of their keys; program starts | $(fig save_kills_survived "$out/kills") of $(fig save_kills "$out/kills") survived, $(fig save_kills_mixed "$out/kills") left old and new keys mixed | all, 0 mixed |"
+  echo "| Whole closes killed (kill -9) at random moments: the file holds the old save or the new one whole, never a mix of their keys; program starts | $(fig save_kills_survived "$out/save_kills") of $(fig save_kills "$out/save_kills") survived, $(fig save_kills_mixed "$out/save_kills") left old and new keys mixed | all, 0 mixed |"
   echo "| Single profile writes killed at random moments: file old or new, whole | ${profile_kills:-?} of ${profile_kills:-?} survived | all |"
   echo "| Settings.ini as a named pipe, a device, a folder, a link loop, garbage, cut short: starts, reads return, close keeps it | $kinds | all |"
   echo "| Packer runs in one capture object: descriptors leaked, zombies, resident memory growth | $(fig capture_soak_runs "$out/capture_soak") runs: $(fig capture_soak_fd_leak "$out/capture_soak"), $(fig capture_soak_zombies "$out/capture_soak"), $(fig capture_soak_rss_kb "$out/capture_soak") KB | 0, 0, flat |"
@@ -159,8 +160,8 @@ lists.
 FAULTS
   echo
   echo "Details: \`tests/qt/hostile_names_test.cpp\`, \`tests/logic/hostile_packer_test.cpp\`, \`tests/qt/hostile_packer_test.cpp\`,"
-  echo "\`bench/response_bench.cpp\`, \`tests/core/settings_save_crash_posix_test.cpp\`,"
-  echo "\`tests/core/profile_crash_posix_test.cpp\`, \`tests/core/settings_file_kinds_posix_test.cpp\`,"
+  echo "\`bench/response_bench.cpp\`, \`tests/logic/settings_save_crash_posix_test.cpp\`,"
+  echo "\`tests/core/profile_crash_posix_test.cpp\`, \`tests/logic/settings_file_kinds_posix_test.cpp\`,"
   echo "\`tests/core/capture_soak_test.cpp\`, \`tests/qt/window_soak_test.cpp\`, \`tests/fuzz/\`,"
   echo "\`scripts/test-sanitized.sh\`. All of them run in CI (\`.ci/run\`)."
 } >docs/reliability.md

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/conventions.h"
 #include "scratch_folder.h"
 
 namespace morvel::modINIHandling {
@@ -46,6 +47,8 @@ TEST(PathTests, HiddenAndSystemFilesCaseAndDrives) {
         EXPECT_EQ(FolderExists(path), c.folder) << "FolderExists(" << c.path << ")";
     }
 }
+
+TEST(PathSeparator, IsTheBackslash) { EXPECT_EQ(platform::pathSeparator(), u'\\'); }
 
 }  // namespace
 }  // namespace morvel::modINIHandling

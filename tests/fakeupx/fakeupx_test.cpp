@@ -1,109 +1,35 @@
-// Tests of the stand-in packer: run the built program on real files.
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>  // mkdtemp
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Tests of the stand-in packer: run the built program on real files, on
+// every platform; what only one platform has is in the _posix and
+// _windows files beside this one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <thread>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "argv_log.h"
+#include "fakeupx_fixture.h"
 #include "run_upx.h"
 
+namespace fakeupx::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using fakeupx::RunResult;
-using fakeupx::runUpx;
-
-const std::string kMagic("MVPK\x01", 5);
-constexpr std::size_t kHeaderSize = 19;
-
-std::string smallText() {
-    std::string s;
-    for (int i = 0; i < 120; ++i) {
-        s += "line " + std::to_string(i) + ": the packer packs what the list holds, file by file\n";
-    }
-    return s;
-}
-
-// Alternating stretches of text and pseudo-random bytes, 300 KB in all.
-std::string mixed300k() {
-    std::string s;
-    std::uint32_t x = 12345;
-    const std::string text = smallText();
-    while (s.size() < 300 * 1024) {
-        s += text.substr(0, 3000);
-        for (int i = 0; i < 2000; ++i) {
-            x = x * 1103515245u + 12345u;
-            s.push_back(static_cast<char>(x >> 24));
-        }
-    }
-    s.resize(300 * 1024);
-    return s;
-}
-
-std::string allByteValues() {
-    std::string s;
-    for (int copy = 0; copy < 4; ++copy) {
-        for (int b = 0; b < 256; ++b) s.push_back(static_cast<char>(b));
-    }
-    return s;
-}
-
-class FakeUpx : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "fakeupx-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string packed(const std::string& name, const std::string& original) const {
-        write(name, original);
-        const RunResult r = runUpx({"-5", path(name)});
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        return read(name);
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(FakeUpx, EveryLevelPacksAndRestoresEveryContent) {
     const std::vector<std::string> levels{"-1", "-5", "-9", "--best", "--brute", "-0"};
     struct Content {
         const char* name;
         std::string bytes;
+        bool shrinks;
     };
     const std::vector<Content> contents{
-        {"small text", smallText()},
-        {"300 KB mixed", mixed300k()},
-        {"all byte values", allByteValues()},
+        {"small text", smallText(), true},
+        {"300 KB mixed", mixed300k(), true},
+        {"all byte values", allByteValues(), true},
+        {"one byte", "x", false},
+        {"70,000 equal bytes", std::string(70000, 'z'), true},
     };
     for (const Content& c : contents) {
         std::map<std::string, std::size_t> packedSize;
@@ -119,7 +45,9 @@ TEST_F(FakeUpx, EveryLevelPacksAndRestoresEveryContent) {
             EXPECT_EQ(r.line(8), "Packed 1 file.") << r.output;
             const std::string packedBytes = read("data.bin");
             EXPECT_EQ(packedBytes.substr(0, kMagic.size()), kMagic);
-            EXPECT_LT(packedBytes.size(), c.bytes.size());
+            if (c.shrinks) {
+                EXPECT_LT(packedBytes.size(), c.bytes.size());
+            }
             packedSize[level] = packedBytes.size();
 
             r = runUpx({"-t", file});
@@ -135,6 +63,7 @@ TEST_F(FakeUpx, EveryLevelPacksAndRestoresEveryContent) {
             EXPECT_EQ(r.exitCode, 0) << r.output;
             EXPECT_EQ(r.line(8), "Unpacked 1 file.") << r.output;
             EXPECT_TRUE(read("data.bin") == c.bytes) << "not restored byte for byte";
+            EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
         }
         SCOPED_TRACE(c.name);
         EXPECT_LE(packedSize["--brute"], packedSize["-1"]) << "the levels make no difference";
@@ -201,8 +130,7 @@ TEST_F(FakeUpx, ReportsEachFaultOnLineSixAndKeepsTheFile) {
         if (existed) {
             EXPECT_TRUE(read("f") == before) << "the file was changed";
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), existed ? 1 : 0)
-            << "a temporary file was left behind";
+        EXPECT_EQ(entries(), existed ? 1u : 0u) << "a temporary file was left behind";
     }
 }
 
@@ -254,11 +182,11 @@ TEST_F(FakeUpx, TellsNamesThatStartWithADashFromOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        removeAll();
         write("b", smallText());
         for (const auto& name : c.packedFiles) write(name, smallText());
 
-        const RunResult r = runUpx(c.args, {}, dir_.string());
+        const RunResult r = runUpx(c.args, {}, folder.root());
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_EQ(r.line(0).find("NOT the real UPX") != std::string::npos, true) << r.output;
         for (const auto& name : c.packedFiles) {
@@ -274,30 +202,20 @@ TEST_F(FakeUpx, TellsNamesThatStartWithADashFromOptions) {
     }
 }
 
+// On Windows the arguments pass through one command line and its quoting.
 TEST_F(FakeUpx, ArgvLogKeepsAwkwardArgumentsByteForByte) {
     const std::string log = path("argv.log");
-    const std::vector<std::vector<std::string>> runs{
-        {"-9", "-qq", "name with  blanks", "quote\"d \"name\"", "-leading dash", "\xff\xfe\x80 not utf-8",
-         "", "line\nbreak", "tab\there"},
-        {"-d", "C:\\Tools\\App.exe"},
+    std::vector<std::vector<std::string>> runs{
+        {"-9", "-qq", "name with  blanks", "quote\"d \"name\"", "-leading dash", "caf\xE9 \x80", "", "tab\there",
+         "ends in a backslash\\", "C:\\Tools\\App.exe"},
+        {"-d", "\\\\server\\share\\a b.exe"},
     };
+#ifndef _WIN32
+    runs[0].push_back("\xff\xfe\x80 not utf-8");
+    runs[0].push_back("line\nbreak");
+#endif
     for (const auto& args : runs) runUpx(args, {"FAKEUPX_ARGV_LOG=" + log});
-    EXPECT_EQ(fakeupx::readArgvLog(log), runs);
-}
-
-TEST_F(FakeUpx, KeepsPermissionBits) {
-    for (const fs::perms mode : {fs::perms(0640), fs::perms(0755), fs::perms(0600), fs::perms(0444)}) {
-        SCOPED_TRACE(static_cast<int>(mode));
-        write("f", smallText());
-        fs::permissions(path("f"), mode);
-        for (const char* option : {"-9", "-d"}) {
-            const RunResult r = runUpx({option, path("f")});
-            EXPECT_EQ(r.exitCode, 0) << r.output;
-            EXPECT_EQ(fs::status(path("f")).permissions(), mode) << "after " << option;
-        }
-        EXPECT_EQ(read("f"), smallText());
-        fs::permissions(path("f"), fs::perms(0644));
-    }
+    EXPECT_EQ(readArgvLog(log), runs);
 }
 
 TEST_F(FakeUpx, KnobsShapeOutputAndEnd) {
@@ -311,12 +229,16 @@ TEST_F(FakeUpx, KnobsShapeOutputAndEnd) {
         return b;
     }();
     const auto completeReport = [](const RunResult& r) {
-        EXPECT_NE(r.output.find("\nPacked 1 file.\n"), std::string::npos) << r.output.substr(0, 2000);
+        EXPECT_NE(r.output.find(kBreak + "Packed 1 file." + kBreak), std::string::npos) << r.output.substr(0, 2000);
     };
     const std::vector<Case> cases{
         {"FAKEUPX_EXIT=7", [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 7); completeReport(r); }},
-        {"FAKEUPX_SIGNAL=9",
-         [&](const RunResult& r) { EXPECT_EQ(r.signal, 9); completeReport(r); }},
+#ifdef _WIN32
+        // The C runtime ends the program with code 3 for the signals it knows.
+        {"FAKEUPX_SIGNAL=22", [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 3); completeReport(r); }},
+#else
+        {"FAKEUPX_SIGNAL=9", [&](const RunResult& r) { EXPECT_EQ(r.signal, 9); completeReport(r); }},
+#endif
         {"FAKEUPX_SLEEP_MS=30", [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 0); completeReport(r); }},
         {"FAKEUPX_GRANDCHILD_MS=100",
          [&](const RunResult& r) { EXPECT_EQ(r.exitCode, 0); completeReport(r); }},
@@ -339,7 +261,7 @@ TEST_F(FakeUpx, KnobsShapeOutputAndEnd) {
              ASSERT_GT(lines.size(), 4u + 16384u);
              EXPECT_EQ(lines[4].rfind("filler line 0 ", 0), 0u);
              EXPECT_EQ(lines[4 + 16383].rfind("filler line 16383 ", 0), 0u);
-             EXPECT_EQ(lines[4 + 16383].size(), 63u);
+             EXPECT_EQ(lines[4 + 16383].size(), kFillerLineLength);
              completeReport(r);
          }},
         {"FAKEUPX_SLEEP_MS=soon",
@@ -363,92 +285,21 @@ TEST_F(FakeUpx, ErrorLinesOnStderrKeepTheirPlace) {
     EXPECT_NE(r.line(7).find(path("a")), std::string::npos) << r.output;
 }
 
-// Killed while it writes a file, the stand-in leaves the file as it was and
-// its temporary NAME.upx half written beside it, as the real packer does.
-TEST_F(FakeUpx, KilledMidWriteLeavesTheFileAndItsTemporary) {
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal);
-        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
-        const std::string original = mixed300k();
-        write("f", original);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 1);
-            ::dup2(devNull, 2);
-            ::setenv("FAKEUPX_WRITE_PAUSE_MS", "60000", 1);
-            const std::string file = path("f");
-            ::execl(FAKEUPX_PATH, "upx", "-9", file.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Half of the packed file is in the temporary once it stops growing.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::uintmax_t size = 0;
-        while (std::chrono::steady_clock::now() < until) {
-            std::error_code ec;
-            const std::uintmax_t now = fs::file_size(path("f.upx"), ec);
-            if (!ec && now > 0 && now == size) break;
-            size = ec ? 0 : now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(pid, signal);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_GT(size, 0u) << "the temporary f.upx never appeared";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-        EXPECT_TRUE(read("f") == original) << "the file was changed";
-        EXPECT_EQ(read("f.upx").substr(0, kMagic.size()), kMagic);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
-    }
-}
-
 TEST_F(FakeUpx, ATemporaryLeftBeforeIsKeptAndTheFileRefused) {
     write("f", smallText());
     write("f.upx", "left by a stopped run");
     const RunResult r = runUpx({"-9", path("f")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.line(6), "upx: " + path("f") + ": cannot create the temporary file f.upx: File exists") << r.output;
+    const std::string refusal = "upx: " + path("f") + ": cannot create the temporary file f.upx: ";
+#ifdef _WIN32
+    // The reason is in the system's words.
+    EXPECT_EQ(r.line(6).rfind(refusal, 0), 0u) << r.output;
+#else
+    EXPECT_EQ(r.line(6), refusal + "File exists") << r.output;
+#endif
     EXPECT_EQ(read("f"), smallText());
     EXPECT_EQ(read("f.upx"), "left by a stopped run");
 }
 
-// The knobs for runs that take time: a report written line by line, and
-// computing (not sleeping) per file.
-TEST_F(FakeUpx, SlowKnobsKeepTheReportAndTakeTheirTime) {
-    write("a", smallText());
-    write("b", smallText());
-    const RunResult plain = runUpx({"-t", path("a"), path("b")});
-    struct Case {
-        const char* knob;
-        std::chrono::milliseconds atLeast;
-        bool computes;
-    };
-    const Case cases[] = {
-        {"FAKEUPX_LINE_DELAY_MS=40", std::chrono::milliseconds(40 * 7), false},
-        {"FAKEUPX_LINE_DELAY_MS=0", std::chrono::milliseconds(0), false},
-        {"FAKEUPX_BUSY_MS=150", std::chrono::milliseconds(300), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.knob);
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_CHILDREN, &before);
-        const auto start = std::chrono::steady_clock::now();
-        const RunResult r = runUpx({"-t", path("a"), path("b")}, {c.knob});
-        const auto took = std::chrono::steady_clock::now() - start;
-        ::getrusage(RUSAGE_CHILDREN, &after);
-        EXPECT_EQ(r.output, plain.output);
-        EXPECT_EQ(r.exitCode, plain.exitCode);
-        EXPECT_GE(took, c.atLeast);
-        if (c.computes) {
-            const auto cpu = [](const rusage& u) {
-                return std::chrono::seconds(u.ru_utime.tv_sec) + std::chrono::microseconds(u.ru_utime.tv_usec);
-            };
-            // A sleeper uses next to none; a loaded machine may give a
-            // computer less than the whole time.
-            EXPECT_GE(cpu(after) - cpu(before), c.atLeast / 4) << "it slept instead of computing";
-        }
-    }
-}
-
 }  // namespace
+}  // namespace fakeupx::testing
