@@ -1,7 +1,7 @@
 // Splitting packer output into lines, and their colours by position.
 #include <gtest/gtest.h>
 
-#include "app/frmUPXGUI.h"
+#include "app/log.h"
 #include "app/output_lines.h"
 
 using morvel::clrGreen;
