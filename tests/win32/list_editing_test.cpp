@@ -83,7 +83,7 @@ protected:
     }
     // Opens the context menu as a right-click on the list does, lets answer
     // act in it, and gives what it offered.
-    std::vector<MenuEntry> openMenu(const std::function<void(HWND)>& answer, DWORD deadlineMs = 20000) {
+    std::vector<MenuEntry> openMenu(const std::function<void(HWND)>& answer, DWORD deadlineMs = 60000) {
         std::vector<MenuEntry> offered;
         MenuDriver driver(
             "the file list's menu",

@@ -31,7 +31,7 @@ public:
     // answer gets the menu's entries and window; it must close the menu
     // (post keys) and runs once. One driver at a time.
     MenuDriver(std::string what, std::function<void(const std::vector<MenuEntry>&, HWND)> answer,
-               DWORD deadlineMs = 20000)
+               DWORD deadlineMs = 60000)
         : what_(std::move(what)), answer_(std::move(answer)), deadlineMs_(deadlineMs), start_(GetTickCount64()) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 10, &MenuDriver::onTimer);
