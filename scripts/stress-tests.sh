@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Runs the window test programs, and the tests of the window's logic, many
-# times in a row under the conditions that bring out races: idle, every core
-# busy with other work, and one core only. The Qt window's programs of build/
-# run offscreen; the Win32 window's programs of build-win64/ run under Wine,
-# in the build's own prefix with one wineserver, inside xvfb-run. A part
-# whose build is missing is skipped.
+# times in a row under the conditions that bring out races: idle; loaded,
+# every core busy with a spinning shell; one-core, the tests on one core
+# only; and build-loaded, the project compiled again and again beside the
+# tests at -j$(nproc) (CPU, memory and disk at once), from a copy of the
+# committed sources in a temporary folder, configured once as the Linux
+# build and rebuilt from clean until the condition ends. The Qt window's
+# programs of build/ run offscreen; the Win32 window's programs of
+# build-win64/ run under Wine, in the build's own prefix with one
+# wineserver, inside xvfb-run. A part whose build is missing is skipped.
 #
 #   scripts/stress-tests.sh [--repeats N] [--long-repeats M] [--only REGEX]
+#                           [--conditions LIST]
 #
 # N (default 20, or $MORVEL_STRESS_REPEATS) runs of each program under each
 # condition; the long bulk programs (the soak, 10,000 packer runs, and the
@@ -14,7 +19,8 @@
 # $MORVEL_STRESS_LONG_REPEATS; 0 leaves them out). Every run has a time
 # limit ($MORVEL_STRESS_TIMEOUT seconds, default 300). --only keeps the
 # programs whose file name matches the extended regular expression (to
-# repeat one program after a fix). Prints per program
+# repeat one program after a fix); --conditions runs only the named ones
+# (comma-separated, e.g. build-loaded; default all four). Prints per program
 # and condition how many runs passed; exits with 1 if any failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,15 +28,27 @@ cd "$(dirname "$0")/.."
 repeats=${MORVEL_STRESS_REPEATS:-20}
 long_repeats=${MORVEL_STRESS_LONG_REPEATS:-3}
 only=""
+all_conditions=(idle loaded one-core build-loaded)
+chosen=$(IFS=,; echo "${all_conditions[*]}")
 limit=${MORVEL_STRESS_TIMEOUT:-300}
 while [ $# -gt 0 ]; do
   case $1 in
     --repeats) repeats=$2; shift 2 ;;
     --long-repeats) long_repeats=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    *) echo "usage: $0 [--repeats N] [--long-repeats M] [--only REGEX]" >&2; exit 2 ;;
+    --conditions) chosen=$2; shift 2 ;;
+    *) echo "usage: $0 [--repeats N] [--long-repeats M] [--only REGEX] [--conditions LIST]" >&2; exit 2 ;;
   esac
 done
+conditions=()
+IFS=, read -ra wanted <<<"$chosen"
+for c in "${wanted[@]}"; do
+  case " ${all_conditions[*]} " in
+    *" $c "*) conditions+=("$c") ;;
+    *) echo "unknown condition $c; the conditions are: ${all_conditions[*]}" >&2; exit 2 ;;
+  esac
+done
+[ ${#conditions[@]} -gt 0 ] || { echo "--conditions names none" >&2; exit 2; }
 
 build=${MORVEL_BUILD_DIR:-build}
 winbuild=${MORVEL_WIN_BUILD_DIR:-build-win64}
@@ -70,16 +88,37 @@ fi
 # on a screen that holds the window at 200 %.
 if [ ${#win_programs[@]} -gt 0 ] && [ -z "${MORVEL_STRESS_IN_XVFB:-}" ]; then
   MORVEL_STRESS_IN_XVFB=1 exec xvfb-run -a -s '-screen 0 2560x2048x24' "$0" --repeats "$repeats" \
-    --long-repeats "$long_repeats" --only "$only"
+    --long-repeats "$long_repeats" --only "$only" --conditions "$chosen"
 fi
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/morvel-stress.XXXXXX")
 load_pids=()
+build_load_pid=""
+build_load_dir=""
 stop_load() {
   local pid
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   load_pids=()
+  if [ -n "$build_load_pid" ]; then
+    # It ends the build under way before it exits.
+    kill -TERM "$build_load_pid" 2>/dev/null || true
+    local i
+    for i in $(seq 300); do
+      kill -0 "$build_load_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    if kill -0 "$build_load_pid" 2>/dev/null; then
+      echo "build-loaded: the build did not end within 60 s" >&2
+      kill -KILL "$build_load_pid" 2>/dev/null || true
+    fi
+    wait "$build_load_pid" 2>/dev/null || true
+    build_load_pid=""
+  fi
+  if [ -n "$build_load_dir" ]; then
+    rm -rf "$build_load_dir" 2>/dev/null || echo "build-loaded: could not remove $build_load_dir" >&2
+    build_load_dir=""
+  fi
 }
 start_load() {
   local i
@@ -87,6 +126,24 @@ start_load() {
     (while :; do :; done) &
     load_pids+=($!)
   done
+}
+# The project compiled beside the tests, again and again (see
+# scripts/lib/build-load.sh). Returns 1 when the copy cannot be made or
+# configured.
+start_build_load() {
+  build_load_dir=$(mktemp -d "${TMPDIR:-/tmp}/morvel-build-load.XXXXXX")
+  if ! git archive HEAD | tar -x -C "$build_load_dir"; then
+    echo "build-loaded: cannot copy the committed sources (git archive HEAD)" >&2
+    return 1
+  fi
+  if ! cmake -S "$build_load_dir" -B "$build_load_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    >"$build_load_dir/configure.log" 2>&1; then
+    echo "build-loaded: the copy does not configure; the end of its output:" >&2
+    tail -n 20 "$build_load_dir/configure.log" >&2
+    return 1
+  fi
+  scripts/lib/build-load.sh $$ "$build_load_dir/build" "$build_load_dir" </dev/null &
+  build_load_pid=$!
 }
 
 winedir=""
@@ -107,9 +164,13 @@ start_wineserver() {
     echo "wineboot did not finish within 120 s" >&2
 }
 trap 'stop_load; stop_wineserver; rm -rf "$logs"' EXIT
+# A signal ends the script through its exit, so that the load goes too.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 declare -A passed total
 failed_logs=()
+load_failed=0
 # run_program CONDITION PROGRAM KIND PREFIX...: one program, its repeats.
 run_program() {
   local condition=$1 program=$2 kind=$3
@@ -139,12 +200,18 @@ run_program() {
   done
 }
 
-conditions=(idle loaded one-core)
 for condition in "${conditions[@]}"; do
   prefix=()
   case $condition in
     loaded) start_load ;;
     one-core) prefix=(taskset -c 0) ;;
+    build-loaded)
+      if ! start_build_load; then
+        stop_load
+        load_failed=1
+        continue
+      fi
+      ;;
   esac
   start=$SECONDS
   for p in "${qt_programs[@]}"; do run_program "$condition" "$p" qt "${prefix[@]}"; done
@@ -175,6 +242,10 @@ for p in "${qt_programs[@]}" "${win_programs[@]}"; do
   echo
 done
 if [ "$long_repeats" -eq 0 ]; then echo "The long bulk programs are left out (--long-repeats 0)."; fi
+if [ $load_failed -ne 0 ]; then
+  echo "build-loaded could not start its build (see above): its runs are missing" >&2
+  status=1
+fi
 if [ $status -ne 0 ]; then
   keep=$(mktemp -d "${TMPDIR:-/tmp}/morvel-stress-failures.XXXXXX")
   cp "${failed_logs[@]}" "$keep/"

@@ -3,7 +3,8 @@
 # the program ships (build/), then every program and test sanitized
 # (build-asan/, scripts/test-sanitized.sh), then the Windows build under
 # Wine (build-win64/, scripts/test-windows.sh), and last a few repeats of
-# the window tests under load and on one core (scripts/stress-tests.sh).
+# the window tests under load, on one core and beside a build
+# (scripts/stress-tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -52,6 +52,7 @@ private slots:
     void clicksSelectSeveralRowsAndKeysRemoveThem();
     void contextMenuOffersItsEntries();
     void contextMenuEntriesReachTheLogic();
+    void aMenuEntryMayOutlastTheMenusDeadline();
     void addFilesAndFolderThroughTheRealDialogs();
 
 private:
@@ -66,16 +67,20 @@ private:
     }
     // Opens the context menu as a right-click on the list does, lets answer
     // act in it, and gives what it offered.
-    QStringList openMenu(const std::function<void(QMenu*)>& answer) {
+    QStringList openMenu(const std::function<void(QMenu*)>& answer, int deadlineMs = 20000) {
         QStringList offered;
-        PopupDriver driver(QStringLiteral("the file list's menu"), [&](QMenu* menu) {
-            offered = entriesOf(*menu);
-            answer(menu);
-        });
+        PopupDriver driver(
+            QStringLiteral("the file list's menu"),
+            [&](QMenu* menu) {
+                offered = entriesOf(*menu);
+                answer(menu);
+            },
+            deadlineMs);
         const QPoint at = list_->viewport()->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list_->viewport(), &event);
-        if (!driver.failure().isEmpty()) qWarning("%s", qPrintable(driver.failure()));
+        menuFailure_ = driver.failure();
+        if (!menuFailure_.isEmpty()) qWarning("%s", qPrintable(menuFailure_));
         return offered;
     }
     // Chooses the entry as the user does: onto it, then Return.
@@ -90,6 +95,7 @@ private:
     static void escape(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
 
     WindowDoubles doubles_;
+    QString menuFailure_;  // of the last openMenu()
     std::unique_ptr<morvel::qt::MainWindow> window_;
     morvel::qt::FileListWidget* list_ = nullptr;
 };
@@ -145,6 +151,30 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
     doubles_.folderAnswer = dir.path().toStdU16String();
     openMenu(choose(kListAddFolder));
     QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("a.bin"), dir.filePath("a.bin")}));
+}
+
+// The menu's deadline is the menu's own: the chosen entry runs once the
+// menu has closed, still inside the right-click's event, and may keep its
+// dialog up longer than that.
+void ListEditingTest::aMenuEntryMayOutlastTheMenusDeadline() {
+    constexpr int kMenuDeadlineMs = 3000;  // far more than a menu takes
+    bool ran = false;
+    morvel::qt::DialogOverrides overrides = morvel::testing::answeredBy(doubles_);
+    overrides.openFiles = [&ran](const std::vector<morvel::controls::FileFilter>&) {
+        ran = true;
+        // A dialog's loop, until the menu's deadline is well past.
+        QEventLoop loop;
+        QTimer::singleShot(kMenuDeadlineMs + 500, &loop, &QEventLoop::quit);
+        loop.exec();
+        return std::vector<std::u16string>{};
+    };
+    window_ = std::make_unique<morvel::qt::MainWindow>(std::move(overrides));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    list_ = window_->widgets().lstFiles;
+    openMenu(choose(morvel::form::kListAddFiles), kMenuDeadlineMs);
+    QVERIFY(ran);
+    QVERIFY2(menuFailure_.isEmpty(), qPrintable(menuFailure_));
 }
 
 // The real dialogs: several files at once, and a folder walked with its

@@ -44,6 +44,8 @@ protected:
     virtual void tick() = 0;
 
     bool insideItsLoop() const { return QThread::currentThread()->loopLevel() > baseLoopLevel_; }
+    // Done: no more polls, and so no deadline.
+    void finish() { poll_.stop(); }
     bool pastDeadline() const { return clock_.elapsed() > deadlineMs_; }
     // The deadline's failure, once; more follows the standard text.
     void failAtDeadline(const QString& more = {}) {

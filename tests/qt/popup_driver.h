@@ -4,9 +4,12 @@
 // answer runs once the menu is up and this thread runs one event loop more
 // than when the driver was made. Past the deadline the driver closes every
 // popup, so that the test goes on and fails with a message instead of
-// hanging.
+// hanging. The deadline is the menu's only: once the answered menu has
+// closed the driver is done, and what the chosen entry then opens (a
+// dialog, in the same event) has its own driver.
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -25,6 +28,10 @@ public:
 
 private:
     void tick() override {
+        if (answers_ > 0 && (!answered_ || !answered_->isVisible())) {
+            finish();
+            return;
+        }
         if (pastDeadline()) {
             failAtDeadline();
             while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
@@ -33,10 +40,12 @@ private:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (answers_ > 0 || !menu || !menu->isVisible() || !insideItsLoop()) return;
         ++answers_;
+        answered_ = menu;
         answer_(menu);
     }
 
     std::function<void(QMenu*)> answer_;
+    QPointer<QMenu> answered_;
 };
 
 }  // namespace morvel::testing

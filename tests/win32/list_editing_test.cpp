@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form_table.h"
+#include "folder_tree.h"
 #include "menu_driver.h"
 #include "modal_driver.h"
 #include "window_fixture.h"
@@ -28,22 +29,30 @@ BOOL CALLBACK keepTreeView(HWND child, LPARAM found) {
     return FALSE;
 }
 
-// The text of the selected item of the first tree view in window; empty
-// when there is none.
-std::wstring selectedInTree(HWND window) {
+HWND treeViewOf(HWND window) {
     HWND tree = nullptr;
     EnumChildWindows(window, &keepTreeView, reinterpret_cast<LPARAM>(&tree));
-    if (!tree) return {};
+    return tree;
+}
+
+// The text of the selected item of the tree; empty when there is none.
+std::wstring selectedInTree(HWND tree) {
     const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!item) return {};
-    wchar_t text[MAX_PATH] = {};
-    TVITEMW tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = text;
-    tv.cchTextMax = MAX_PATH;
-    if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return {};
-    return text;
+    return item ? itemText(tree, item) : std::wstring();
+}
+
+// Gives a folder another time of last change, as making or removing an
+// entry in it does.
+void changeTimeOf(const std::string& folder) {
+    HANDLE handle = CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "cannot open " << folder;
+    const SYSTEMTIME then{2001, 1, 1, 1, 12, 0, 0, 0};
+    FILETIME time{};
+    SystemTimeToFileTime(&then, &time);
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &time)) << "cannot change the time of " << folder;
+    CloseHandle(handle);
 }
 
 class ListEditingTest : public WindowTest {
@@ -74,12 +83,15 @@ protected:
     }
     // Opens the context menu as a right-click on the list does, lets answer
     // act in it, and gives what it offered.
-    std::vector<MenuEntry> openMenu(const std::function<void(HWND)>& answer) {
+    std::vector<MenuEntry> openMenu(const std::function<void(HWND)>& answer, DWORD deadlineMs = 60000) {
         std::vector<MenuEntry> offered;
-        MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>& entries, HWND menu) {
-            offered = entries;
-            answer(menu);
-        });
+        MenuDriver driver(
+            "the file list's menu",
+            [&](const std::vector<MenuEntry>& entries, HWND menu) {
+                offered = entries;
+                answer(menu);
+            },
+            deadlineMs);
         HWND list = window->widgets().lstFiles;
         POINT at{20, 20};
         ClientToScreen(list, &at);
@@ -147,6 +159,29 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     EXPECT_TRUE(rows().empty());
 }
 
+// The menu's deadline is the menu's own: the chosen entry runs once the
+// menu has closed, still inside the right-click's call, and may keep its
+// dialog up longer than that.
+TEST_F(ListEditingTest, AMenuEntryMayOutlastTheMenusDeadline) {
+    constexpr DWORD kMenuDeadlineMs = 3000;  // far more than a menu takes
+    bool ran = false;
+    win32::DialogOverrides overrides = answeredBy(doubles);
+    overrides.openFiles = [&ran](const std::vector<controls::FileFilter>&) {
+        ran = true;
+        // A dialog's loop, until the menu's deadline is well past.
+        const ULONGLONG until = GetTickCount64() + kMenuDeadlineMs + 500;
+        while (GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            win32::dispatchPending(nullptr);
+        }
+        return std::vector<std::u16string>{};
+    };
+    window = std::make_unique<win32::MainWindow>(std::move(overrides));
+    win32::installDialogPump(window->window());
+    openMenu(choose(form::kListAddFiles), kMenuDeadlineMs);
+    EXPECT_TRUE(ran);
+}
+
 // The real dialogs: several files at once in the file dialog, and a folder
 // from the shell's folder browser, walked as a dropped folder.
 TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
@@ -207,24 +242,40 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     window->controls().lstFiles.clear();
     fill(1);
     click(0);
+    folder.folder("picked");
+    folder.file("picked\\a.bin");
+    folder.file("picked\\b.bin");
     {
-        // The browser, too, fills its tree only after it shows, and a
-        // selection asked for before that is lost: each answer asks for the
-        // folder, and OK goes only once the tree shows it selected.
-        const std::wstring leaf = win32::wide(root.substr(root.rfind(u'\\') + 1));
+        // The user opens the browser's tree down to the folder and selects
+        // it. The tree keeps what it read of each folder; here the parent
+        // changes after the tree read it, as a shared folder does while
+        // other programs work in it, and the folder is found all the same.
+        const std::wstring picked = win32::wide(u16(folder / "picked"));
+        const std::vector<std::wstring> names = shellNamesTo(picked);
+        ASSERT_FALSE(names.empty()) << "the shell does not know " << ascii(u16(folder / "picked"));
+        bool parentChanged = false;
         ModalDriver driver("the folder browser", [&](HWND d) {
-            SendMessageW(d, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(win32::wide(root)));
-            if (selectedInTree(d) != leaf) return;
+            HWND tree = treeViewOf(d);
+            if (!tree) return;
+            const HTREEITEM item = openTreeTo(tree, names);
+            if (!item) return;
+            if (!parentChanged) {
+                changeTimeOf(folder.root());
+                parentChanged = true;
+            }
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+            if (selectedInTree(tree) != names.back()) return;
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
         openMenu(choose(form::kListAddFolder));
         EXPECT_EQ(driver.failure(), "");
+        EXPECT_TRUE(parentChanged) << "the browser's tree never showed " << ascii(u16(folder / "picked"));
     }
     added = rows();
     ASSERT_FALSE(added.empty());
     added.erase(added.begin());
     std::sort(added.begin(), added.end());
-    EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "a.bin"), u16(folder / "b.bin")}));
+    EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "picked\\a.bin"), u16(folder / "picked\\b.bin")}));
     EXPECT_TRUE(doubles.messages.empty());
 }
 

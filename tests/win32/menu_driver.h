@@ -4,7 +4,9 @@
 // timer's callback runs from that loop, finds the menu window of this
 // thread and hands it to the answer, which posts the keys the user would
 // press. Past the deadline it ends the menu, so that the test goes on and
-// fails with a message instead of hanging.
+// fails with a message instead of hanging. The deadline is the menu's only:
+// once the answered menu has closed the driver is done, and what the chosen
+// entry then opens (a dialog, in the same call) has its own driver.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -29,7 +31,7 @@ public:
     // answer gets the menu's entries and window; it must close the menu
     // (post keys) and runs once. One driver at a time.
     MenuDriver(std::string what, std::function<void(const std::vector<MenuEntry>&, HWND)> answer,
-               DWORD deadlineMs = 20000)
+               DWORD deadlineMs = 60000)
         : what_(std::move(what)), answer_(std::move(answer)), deadlineMs_(deadlineMs), start_(GetTickCount64()) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 10, &MenuDriver::onTimer);
@@ -87,8 +89,13 @@ private:
     }
 
     void tick() {
+        if (done_) return;
         HWND menu = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), &MenuDriver::findMenu, reinterpret_cast<LPARAM>(&menu));
+        if (answered_ && !menu) {
+            done_ = true;
+            return;
+        }
         if (GetTickCount64() - start_ > deadlineMs_) {
             if (failure_.empty()) failure_ = what_ + " was not answered and closed within " +
                                              std::to_string(deadlineMs_ / 1000) + " s";
@@ -109,6 +116,7 @@ private:
     ULONGLONG start_;
     UINT_PTR timer_ = 0;
     bool answered_ = false;
+    bool done_ = false;
     std::string failure_;
 };
 

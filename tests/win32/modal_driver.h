@@ -6,9 +6,11 @@
 // test's thread sits in MessageBoxW or GetOpenFileNameW it runs from the
 // dialog's loop. It looks for a visible, enabled dialog of this thread and
 // answers it; the answer posts its command, which that loop then handles.
-// It tries again while the dialog stays up a while after an answer. Past the deadline it cancels
-// every dialog of the thread, so that the test goes on and fails with a
-// message instead of hanging.
+// It tries again while the dialog stays up a while after an answer. Past
+// the deadline it cancels every dialog of the thread, so that the test goes
+// on and fails with a message instead of hanging. The deadline is for a
+// hang only, with room for a Wine slowed by a machine busy compiling (two
+// file dialogs took 10 s there).
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -25,7 +27,7 @@ public:
     // what names the dialog in messages ("the file dialog"); answer must
     // close the dialog it gets (post it a command) and may run more than
     // once. One driver at a time.
-    ModalDriver(std::string what, std::function<void(HWND)> answer, DWORD deadlineMs = 20000)
+    ModalDriver(std::string what, std::function<void(HWND)> answer, DWORD deadlineMs = 60000)
         : what_(std::move(what)), answer_(std::move(answer)), deadlineMs_(deadlineMs), start_(GetTickCount64()) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 10, &ModalDriver::onTimer);
