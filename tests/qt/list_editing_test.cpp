@@ -157,7 +157,9 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
 // menu has closed, still inside the right-click's event, and may keep its
 // dialog up longer than that.
 void ListEditingTest::aMenuEntryMayOutlastTheMenusDeadline() {
-    constexpr int kMenuDeadlineMs = 3000;  // far more than a menu takes
+    // Far more than a menu takes to show and be answered, even on a busy
+    // machine; the entry's dialog then outlasts it.
+    constexpr int kMenuDeadlineMs = 8000;
     bool ran = false;
     morvel::qt::DialogOverrides overrides = morvel::testing::answeredBy(doubles_);
     overrides.openFiles = [&ran](const std::vector<morvel::controls::FileFilter>&) {

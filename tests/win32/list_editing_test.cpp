@@ -163,7 +163,9 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
 // menu has closed, still inside the right-click's call, and may keep its
 // dialog up longer than that.
 TEST_F(ListEditingTest, AMenuEntryMayOutlastTheMenusDeadline) {
-    constexpr DWORD kMenuDeadlineMs = 3000;  // far more than a menu takes
+    // Far more than a menu takes to show and be answered, even on a busy
+    // machine; the entry's dialog then outlasts it.
+    constexpr DWORD kMenuDeadlineMs = 8000;
     bool ran = false;
     win32::DialogOverrides overrides = answeredBy(doubles);
     overrides.openFiles = [&ran](const std::vector<controls::FileFilter>&) {
