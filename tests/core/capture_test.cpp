@@ -1,10 +1,12 @@
 // The console capture against real child processes (tests/child), where it
 // behaves alike on every platform.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,38 @@ TEST(Capture, LargeOutputArrivesWholeInOrderedChunks) {
     EXPECT_EQ(c.run(child("pattern 300000")), 0);
     EXPECT_EQ(c.all(), pattern(300000));
     EXPECT_GT(c.chunks.size(), 1u);
+    for (const auto& chunk : c.chunks) EXPECT_LE(chunk.size(), 4096u + 3u) << "a read plus a carried cut character";
+}
+
+TEST(Capture, ABacklogIsReadOutBetweenTheWindowsEvents) {
+    // 300 KB in one write: whenever the capture looks, the pipe is full.
+    Capture c;
+    std::size_t sincePump = 0, most = 0;
+    c.object->setReadProcessHandler([&](std::u16string& data) {
+        c.chunks.push_back(toAnsi(data));
+        ++sincePump;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    bool overdue = false;
+    morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable> waitFor, int timeoutMs) {
+        most = std::max(most, sincePump);
+        sincePump = 0;
+        if (timeoutMs != 0) morvel::platform::waitForAny(waitFor, timeoutMs < 0 ? 100 : timeoutMs);
+        if (!overdue && std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) {
+            overdue = true;
+            c.object->Terminate();
+            c.object->Cancel();
+        }
+    });
+    c.run(child("pattern 300000"));
+    morvel::platform::setPumpHook({});
+    most = std::max(most, sincePump);
+    ASSERT_FALSE(overdue) << "waited 2 minutes for a run of 300 KB to end: it hangs";
+    EXPECT_EQ(c.all(), pattern(300000));
+    // Several chunks per pass, each a read of its own; but the window's
+    // events never wait for more than 64 KB.
+    EXPECT_GT(most, 1u) << "one chunk per pass of the window's events";
+    EXPECT_LE(most, 16u) << "the window's events waited for more than 16 chunks";
     for (const auto& chunk : c.chunks) EXPECT_LE(chunk.size(), 4096u + 3u) << "a read plus a carried cut character";
 }
 
@@ -80,11 +114,9 @@ TEST(Capture, OutputWrittenJustBeforeExitIsDelivered) {
 
 TEST(Capture, GrandchildHoldingThePipeDoesNotHoldTheRun) {
     Capture c;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(c.run(child("out hello grandchild 20000 exit 4")), 4);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(c.all(), "hello");
-    EXPECT_LT(took, std::chrono::seconds(10)) << "the run waited for the grandchild";
+    // The grandchild's last words come long after its parent's end.
+    EXPECT_EQ(c.all(), "hello") << "the run waited for the grandchild";
 }
 
 TEST(Capture, StartFolder) {
