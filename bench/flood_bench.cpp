@@ -1,8 +1,8 @@
 // How fast the console capture takes a flood: the stand-in packer writing
 // MORVEL_BENCH_MB (100) MB of 64-byte lines through the capture, with a
 // listener that only counts, MORVEL_BENCH_ROUNDS (3) times. Prints each
-// round's wall time, MB/s, the program's own CPU and the chunks delivered,
-// then the medians. Built for Linux (build/bench/flood_bench) and for
+// round's wall time, MB/s, the program's own CPU, the chunks delivered and
+// the loop's waits for output, then the medians. Built for Linux (build/bench/flood_bench) and for
 // Windows (build-win64/bench/win32/flood_bench.exe, run under Wine with the
 // build's prefix). For the loaded case, pin it and two spinning shells to
 // two cores:
@@ -18,12 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bench_files.h"
 #include "capture/clsConsoleCapture.h"
 #include "platform/codepage.h"
+#include "platform/event_pump.h"
 
 namespace {
 
@@ -68,6 +70,19 @@ int main() {
         ++chunks;
     });
 
+    // The default pump, counting the waits and the time they take.
+    std::size_t waits = 0;
+    double waited = 0;
+    morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable> waitFor, int timeoutMs) {
+        if (timeoutMs != 0) {
+            const auto start = std::chrono::steady_clock::now();
+            morvel::platform::waitForAny(waitFor, timeoutMs);
+            waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++waits;
+        }
+        morvel::platform::dispatchSystemEvents();
+    });
+
     const auto dir = std::filesystem::temp_directory_path() / "morvel-flood-bench";
     std::vector<double> walls, rates, cpus;
     std::printf("flood of %d MB from the stand-in packer, %d rounds\n", mb, rounds);
@@ -75,7 +90,8 @@ int main() {
         // A fresh file each round: the stand-in packs it, and refuses a
         // packed one.
         const auto file = morvel::bench::makeFiles(dir, 1).front();
-        characters = chunks = 0;
+        characters = chunks = waits = 0;
+        waited = 0;
         const double cpu0 = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const std::int32_t code =
@@ -87,9 +103,10 @@ int main() {
         rates.push_back(got / wall);
         cpus.push_back(cpu);
         std::printf("  round %d: %.2f s, %.1f MB/s, %.2f s CPU of our own (%.0f %% of the wall), %zu chunks of %.0f "
-                    "bytes on average, exit code %d\n",
+                    "bytes on average, %zu waits taking %.2f s, exit code %d\n",
                     round + 1, wall, got / wall, cpu, 100 * cpu / wall, chunks,
-                    chunks ? static_cast<double>(characters) / static_cast<double>(chunks) : 0.0, code);
+                    chunks ? static_cast<double>(characters) / static_cast<double>(chunks) : 0.0, waits, waited,
+                    code);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dir);
