@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -15,11 +16,13 @@ namespace morvel {
 namespace {
 
 constexpr std::uint32_t kBufferSize = 4096;
-// The most reads of one pass: what the pipe holds is read out, chunk after
-// chunk, before the pass waits again, so that a flood is not taken one
-// chunk per wait where the wait cannot wake for output; and the window's
-// events still run after at most this many chunks.
-constexpr int kReadsPerPass = 16;
+// What one pass reads at most: what the pipe holds is read out, chunk after
+// chunk, before the window's events run or the loop waits again, since each
+// pass of the events costs (under Wine on loaded cores, milliseconds); yet
+// the events still run after this many chunks, or once the pass's listeners
+// have taken this long.
+constexpr int kReadsPerPass = 64;
+constexpr std::chrono::milliseconds kPassReadTime{20};
 // The longest the loop waits for news when the pipe is empty, where the
 // wait cannot wake for output or for the child's end by itself; it wakes at
 // once for a window event, and for whatever it can wait on.
@@ -103,6 +106,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
         // waiting: the pipe is looked at again only once that is read, one
         // call to the system fewer per chunk.
         std::uint32_t available = 0;
+        const auto passStart = std::chrono::steady_clock::now();
         // A handler that cancels the run ends the pass's reads as well.
         for (int reads = 0; reads < kReadsPerPass && !mStop; ++reads) {
             if (available == 0 && !broken && !platform::peekPipe(readPipe, available)) broken = true;
@@ -131,6 +135,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
             // what a read leaves untouched holds zeros, never the bytes of an
             // earlier chunk.
             std::memset(buffer.data(), 0, buffer.size());
+            if (std::chrono::steady_clock::now() - passStart >= kPassReadTime) break;
         }
         if (read) {
             platform::pumpEvents();
