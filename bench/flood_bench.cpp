@@ -1,10 +1,11 @@
 // How fast the console capture takes a flood: the stand-in packer writing
 // MORVEL_BENCH_MB (100) MB of 64-byte lines through the capture, with a
 // listener that only counts, MORVEL_BENCH_ROUNDS (3) times. Prints each
-// round's wall time, MB/s, the program's own CPU, the chunks delivered and
-// the loop's waits for output, then the medians. Built for Linux (build/bench/flood_bench) and for
-// Windows (build-win64/bench/win32/flood_bench.exe, run under Wine with the
-// build's prefix). For the loaded case, pin it and two spinning shells to
+// round's wall time, MB/s, the program's own CPU, the chunks delivered,
+// the loop's passes of the window's events and its waits for output, then
+// the medians. Built for Linux (build/bench/flood_bench) and for Windows
+// (build-win64/bench/win32/flood_bench.exe, run under Wine with the build's
+// prefix). For the loaded case, pin it and two spinning shells to
 // two cores:
 //   (taskset -c 0,1 bash -c 'while :; do :; done' &); (... &)
 //   taskset -c 0,1 build/bench/flood_bench
@@ -70,17 +71,24 @@ int main() {
         ++chunks;
     });
 
-    // The default pump, counting the waits and the time they take.
-    std::size_t waits = 0;
-    double waited = 0;
+    // The default pump, counting its passes and waits and the time they
+    // take.
+    std::size_t pumps = 0, waits = 0;
+    double pumped = 0, waited = 0;
+    auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
     morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable> waitFor, int timeoutMs) {
         if (timeoutMs != 0) {
             const auto start = std::chrono::steady_clock::now();
             morvel::platform::waitForAny(waitFor, timeoutMs);
-            waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            waited += since(start);
             ++waits;
         }
+        const auto start = std::chrono::steady_clock::now();
         morvel::platform::dispatchSystemEvents();
+        pumped += since(start);
+        ++pumps;
     });
 
     const auto dir = std::filesystem::temp_directory_path() / "morvel-flood-bench";
@@ -90,8 +98,8 @@ int main() {
         // A fresh file each round: the stand-in packs it, and refuses a
         // packed one.
         const auto file = morvel::bench::makeFiles(dir, 1).front();
-        characters = chunks = waits = 0;
-        waited = 0;
+        characters = chunks = pumps = waits = 0;
+        pumped = waited = 0;
         const double cpu0 = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const std::int32_t code =
@@ -103,10 +111,10 @@ int main() {
         rates.push_back(got / wall);
         cpus.push_back(cpu);
         std::printf("  round %d: %.2f s, %.1f MB/s, %.2f s CPU of our own (%.0f %% of the wall), %zu chunks of %.0f "
-                    "bytes on average, %zu waits taking %.2f s, exit code %d\n",
+                    "bytes on average, %zu event passes taking %.2f s, %zu waits taking %.2f s, exit code %d\n",
                     round + 1, wall, got / wall, cpu, 100 * cpu / wall, chunks,
-                    chunks ? static_cast<double>(characters) / static_cast<double>(chunks) : 0.0, waits, waited,
-                    code);
+                    chunks ? static_cast<double>(characters) / static_cast<double>(chunks) : 0.0, pumps, pumped,
+                    waits, waited, code);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(dir);
