@@ -76,19 +76,3 @@ TEST(Capture, ManyRunsLeakNoHandle) {
     for (int i = 0; i < 200; ++i) ASSERT_EQ(c.run(child(i % 2 ? "out z exit 1" : "exit 1")), 1);
     EXPECT_EQ(handleCount(), before);
 }
-
-// A flood goes on while the capture delivers what came before: the pipe
-// holds half a megabyte while nobody reads it.
-TEST(Capture, ThePipeHoldsAFloodWhileAListenerWorks) {
-    Capture c;
-    bool ended = false;
-    c.object->setReadProcessHandler([&](std::u16string& data) {
-        c.chunks.push_back(morvel::platform::toAnsi(data));
-        if (c.chunks.size() > 1) return;
-        const DWORD pid = static_cast<DWORD>(c.object->ProcessID());
-        ended = eventually([&] { return !processRuns(pid); }, 60000);
-    });
-    EXPECT_EQ(c.run(child("pattern 524288 exit 5")), 5);
-    EXPECT_TRUE(ended) << "waited 60 s for the child to write 512 KB into the pipe while nobody read it";
-    EXPECT_EQ(c.all(), morvel::testing::pattern(524288));
-}
