@@ -6,13 +6,6 @@
 #include "platform/windows_handle.h"
 
 namespace morvel::platform {
-namespace {
-
-// What the pipe holds before a write waits for the reader: a flood goes on
-// while the capture reads and delivers what came before.
-constexpr DWORD kPipeBufferSize = 1024 * 1024;
-
-}  // namespace
 
 void PipeEnd::closeNative(NativeWaitable handle) { CloseHandle(toHandle(handle)); }
 
@@ -21,7 +14,7 @@ bool createPipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
     attributes.nLength = sizeof attributes;
     attributes.bInheritHandle = FALSE;
     HANDLE r = nullptr, w = nullptr;
-    if (!CreatePipe(&r, &w, &attributes, kPipeBufferSize)) return false;
+    if (!CreatePipe(&r, &w, &attributes, 0)) return false;
     readEnd = PipeEnd::readEnd(fromHandle(r));
     writeEnd = PipeEnd(fromHandle(w));
     return true;
