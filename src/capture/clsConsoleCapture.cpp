@@ -27,6 +27,10 @@ constexpr std::chrono::milliseconds kPassReadTime{20};
 // wait cannot wake for output or for the child's end by itself; it wakes at
 // once for a window event, and for whatever it can wait on.
 constexpr int kIdleWaitMs = 10;
+// The same wait right after a pass that read: a flood that outruns the
+// pipe leaves it empty now and then, between the writer's writes, and is
+// not kept waiting the whole kIdleWaitMs each time.
+constexpr int kFloodWaitMs = 1;
 const std::u16string kSource = u"ConsoleCapture";
 
 }  // namespace
@@ -96,6 +100,7 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     // still be on its way out. The run waits for its end, so that the
     // result is its exit code and the next run never overlaps it.
     bool broken = false;
+    bool readBefore = false;
 
     // One pass of the window's events per pass of the loop: after the
     // pass's reads without waiting, so that a flood of output leaves the
@@ -140,8 +145,10 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
         if (read) {
             platform::pumpEvents();
         } else {
-            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), idleWait);
+            const int wait = readBefore && idleWait != platform::kWaitWithoutBound ? kFloodWaitMs : idleWait;
+            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), wait);
         }
+        readBefore = read;
         if (!ended && child.hasEnded()) {
             ended = true;
             std::uint32_t left = 0;
