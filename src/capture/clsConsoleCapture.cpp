@@ -19,8 +19,8 @@ constexpr std::uint32_t kBufferSize = 4096;
 // What one pass reads at most: what the pipe holds is read out, chunk after
 // chunk, before the window's events run or the loop waits again, since each
 // pass of the events costs (under Wine on loaded cores, milliseconds); yet
-// the events still run after this many chunks, or once the pass's listeners
-// have taken this long.
+// the events still run after this many chunks, or once the pass has taken
+// this long (its listeners, mostly).
 constexpr int kReadsPerPass = 64;
 constexpr std::chrono::milliseconds kPassReadTime{20};
 // The longest the loop waits for news when the pipe is empty, where the
