@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -15,10 +16,21 @@ namespace morvel {
 namespace {
 
 constexpr std::uint32_t kBufferSize = 4096;
+// What one pass reads at most: what the pipe holds is read out, chunk after
+// chunk, before the window's events run or the loop waits again, since each
+// pass of the events costs (under Wine on loaded cores, milliseconds); yet
+// the events still run after this many chunks, or once the pass has taken
+// this long (its listeners, mostly).
+constexpr int kReadsPerPass = 64;
+constexpr std::chrono::milliseconds kPassReadTime{20};
 // The longest the loop waits for news when the pipe is empty, where the
 // wait cannot wake for output or for the child's end by itself; it wakes at
 // once for a window event, and for whatever it can wait on.
 constexpr int kIdleWaitMs = 10;
+// The same wait right after a pass that read: a flood that outruns the
+// pipe leaves it empty now and then, between the writer's writes, and is
+// not kept waiting the whole kIdleWaitMs each time.
+constexpr int kFloodWaitMs = 1;
 const std::u16string kSource = u"ConsoleCapture";
 
 }  // namespace
@@ -88,40 +100,55 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     // still be on its way out. The run waits for its end, so that the
     // result is its exit code and the next run never overlaps it.
     bool broken = false;
+    bool readBefore = false;
 
-    // One pass of the window's events per pass of the loop: after a read
-    // without waiting, so that a flood of output leaves the window
-    // responsive; else in the wait for what comes next.
+    // One pass of the window's events per pass of the loop: after the
+    // pass's reads without waiting, so that a flood of output leaves the
+    // window responsive; else in the wait for what comes next.
     while (!mStop) {
+        bool read = false;
+        // What a look at the pipe reports is there to be read without
+        // waiting: the pipe is looked at again only once that is read, one
+        // call to the system fewer per chunk.
         std::uint32_t available = 0;
-        if (!broken && !platform::peekPipe(readPipe, available)) broken = true;
-        if (available != 0) {
+        const auto passStart = std::chrono::steady_clock::now();
+        // A handler that cancels the run ends the pass's reads as well.
+        for (int reads = 0; reads < kReadsPerPass && !mStop; ++reads) {
+            if (available == 0 && !broken && !platform::peekPipe(readPipe, available)) broken = true;
             std::uint32_t n = std::min(available, kBufferSize);
             if (ended) n = std::min(n, drainLeft);
+            if (n == 0) break;
             std::uint32_t got = 0;
             if (!reader(readPipe, buffer.data(), n, got)) {
                 broken = true;
-            } else {
-                // The capture's own copy of the write end stays open until the
-                // first read: until then the pipe cannot break, so a child
-                // that is slow to write is waited for by its end alone. From
-                // here on only the child's copies hold the pipe open, and its
-                // breaking says that every writer is gone.
-                if (writePipe.isOpen()) writePipe.close();
-                if (ended) drainLeft -= std::min(drainLeft, got);
-                // Empty only when the bytes just read begin a character that
-                // the next read completes.
-                std::u16string chunk = decoder.decode(std::string_view(buffer.data(), got));
-                if (!chunk.empty()) raiseReadProcess(std::move(chunk));
-                // The one buffer serves the whole run: cleared on every pass,
-                // what a read leaves untouched holds zeros, never the bytes
-                // of an earlier chunk.
-                std::memset(buffer.data(), 0, buffer.size());
+                break;
             }
+            read = true;
+            available -= std::min(available, got);
+            // The capture's own copy of the write end stays open until the
+            // first read: until then the pipe cannot break, so a child that
+            // is slow to write is waited for by its end alone. From here on
+            // only the child's copies hold the pipe open, and its breaking
+            // says that every writer is gone.
+            if (writePipe.isOpen()) writePipe.close();
+            if (ended) drainLeft -= std::min(drainLeft, got);
+            // Empty only when the bytes just read begin a character that the
+            // next read completes.
+            std::u16string chunk = decoder.decode(std::string_view(buffer.data(), got));
+            if (!chunk.empty()) raiseReadProcess(std::move(chunk));
+            // The one buffer serves the whole run: cleared after every read,
+            // what a read leaves untouched holds zeros, never the bytes of an
+            // earlier chunk.
+            std::memset(buffer.data(), 0, buffer.size());
+            if (std::chrono::steady_clock::now() - passStart >= kPassReadTime) break;
+        }
+        if (read) {
             platform::pumpEvents();
         } else {
-            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), idleWait);
+            const int wait = readBefore && idleWait != platform::kWaitWithoutBound ? kFloodWaitMs : idleWait;
+            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), wait);
         }
+        readBefore = read;
         if (!ended && child.hasEnded()) {
             ended = true;
             std::uint32_t left = 0;

@@ -4,7 +4,8 @@
 //   hex HEX         write the bytes given in hex
 //   pattern N       write N bytes of a fixed pattern (byte i = (i*131+7)%256)
 //   sleep MS        sleep
-//   grandchild MS   fork a grandchild that holds stdout open for MS ms
+//   grandchild MS   fork a grandchild that holds stdout open for MS ms,
+//                   then writes " and the grandchild lets go"
 //   spawn MS        the same, and write the grandchild's id and a blank
 //   flood           write lines to stdout for ever
 //   ignore N        ignore signal N from here on
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
             const long ms = std::atol(arg.c_str());
             if (::fork() == 0) {
                 sleepMs(ms);
+                writeAll(1, " and the grandchild lets go");
                 std::_Exit(0);
             }
             ++i;

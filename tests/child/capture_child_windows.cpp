@@ -5,7 +5,8 @@
 //   pattern N       write N bytes of a fixed pattern (byte i = (i*131+7)%256)
 //   sleep MS        sleep
 //   grandchild MS   start a grandchild (this child, sleeping MS ms) that
-//                   holds stdout and stderr open
+//                   holds stdout and stderr open, then writes " and the
+//                   grandchild lets go"
 //   spawn MS        the same, and write the grandchild's id and a blank
 //   flood           write lines to stdout for ever
 //   pwd             write the working folder
@@ -30,10 +31,12 @@ void writeAll(DWORD stream, const std::string& s) {
     }
 }
 
-DWORD startGrandchild(const std::string& ms) {
+// The grandchild sleeps ms, then writes lastWords when there are any.
+DWORD startGrandchild(const std::string& ms, const std::string& lastWords = {}) {
     char self[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string line = std::string("\"") + self + "\" sleep " + ms;
+    if (!lastWords.empty()) line += " out \"" + lastWords + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
         } else if (cmd == "sleep") {
             Sleep(static_cast<DWORD>(std::atol(arg.c_str()))), ++i;
         } else if (cmd == "grandchild") {
-            startGrandchild(arg), ++i;
+            startGrandchild(arg, " and the grandchild lets go"), ++i;
         } else if (cmd == "spawn") {
             writeAll(STD_OUTPUT_HANDLE, std::to_string(startGrandchild(arg)) + " "), ++i;
         } else if (cmd == "flood") {

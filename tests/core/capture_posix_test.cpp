@@ -256,8 +256,10 @@ TEST(Capture, ReadFailingInTheDrainEndsTheRun) {
     EXPECT_FALSE(overdue) << "the run went on after the read failed";
     EXPECT_TRUE(failedInDrain) << "no read was made in the drain; the test shows nothing";
     EXPECT_EQ(result, 3);
-    // The end may be seen before any read: nothing, or the one byte.
-    EXPECT_EQ(c.all(), morvel::testing::pattern(static_cast<long>(std::min<std::size_t>(c.all().size(), 1))));
+    // The end may be seen before any read: nothing, or the bytes read one
+    // at a time in the pass that saw it; the failed read cut the rest.
+    EXPECT_EQ(c.all(), morvel::testing::pattern(static_cast<long>(c.all().size())));
+    EXPECT_LT(c.all().size(), 3000u);
     // The object serves the next run.
     c.object->setPipeReaderForTesting({});
     EXPECT_EQ(c.run(child("out y exit 2")), 2);

@@ -1,11 +1,14 @@
 // The console capture against real child processes (tests/child), where it
 // behaves alike on every platform.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,63 @@ TEST(Capture, LargeOutputArrivesWholeInOrderedChunks) {
     EXPECT_EQ(c.all(), pattern(300000));
     EXPECT_GT(c.chunks.size(), 1u);
     for (const auto& chunk : c.chunks) EXPECT_LE(chunk.size(), 4096u + 3u) << "a read plus a carried cut character";
+}
+
+// How many chunks arrive between two passes of the window's events, at most,
+// for a child's script and a listener that takes listenerMs per chunk.
+struct ChunksBetweenEvents {
+    std::size_t most = 0;
+    std::string output;
+    std::size_t chunks = 0;
+};
+
+ChunksBetweenEvents chunksBetweenEvents(const std::string& script, int listenerMs) {
+    Capture c;
+    std::size_t sincePump = 0;
+    ChunksBetweenEvents seen;
+    c.object->setReadProcessHandler([&](std::u16string& data) {
+        c.chunks.push_back(toAnsi(data));
+        ++sincePump;
+        if (listenerMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(listenerMs));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    bool overdue = false;
+    morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable> waitFor, int timeoutMs) {
+        seen.most = std::max(seen.most, sincePump);
+        sincePump = 0;
+        if (timeoutMs != 0) morvel::platform::waitForAny(waitFor, timeoutMs < 0 ? 100 : timeoutMs);
+        if (!overdue && std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) {
+            overdue = true;
+            c.object->Terminate();
+            c.object->Cancel();
+        }
+    });
+    c.run(child(script));
+    morvel::platform::setPumpHook({});
+    seen.most = std::max(seen.most, sincePump);
+    EXPECT_FALSE(overdue) << "waited 2 minutes for the run of " << script << " to end: it hangs";
+    for (const auto& chunk : c.chunks) EXPECT_LE(chunk.size(), 4096u + 3u) << "a read plus a carried cut character";
+    seen.output = c.all();
+    seen.chunks = c.chunks.size();
+    return seen;
+}
+
+TEST(Capture, ABacklogIsReadOutBetweenTheWindowsEvents) {
+    // 300 KB in one write: whenever the capture looks, the pipe is full.
+    const ChunksBetweenEvents seen = chunksBetweenEvents("pattern 300000", 0);
+    EXPECT_EQ(seen.output, pattern(300000));
+    // Several chunks per pass, each a read of its own; but the window's
+    // events never wait for more than 256 KB.
+    EXPECT_GT(seen.most, 1u) << "one chunk per pass of the window's events";
+    EXPECT_LE(seen.most, 64u) << "the window's events waited for more than 64 chunks";
+}
+
+TEST(Capture, ASlowListenerLetsTheWindowsEventsRunAfterEachChunk) {
+    // Each chunk takes its listener longer than a pass may read.
+    const ChunksBetweenEvents seen = chunksBetweenEvents("pattern 40000", 25);
+    EXPECT_EQ(seen.output, pattern(40000));
+    EXPECT_GT(seen.chunks, 1u);
+    EXPECT_EQ(seen.most, 1u) << "the window's events waited for a slow listener's chunks";
 }
 
 TEST(Capture, TruncatedCharacterAtTheEndIsDeliveredAsBytes) {
@@ -80,11 +140,9 @@ TEST(Capture, OutputWrittenJustBeforeExitIsDelivered) {
 
 TEST(Capture, GrandchildHoldingThePipeDoesNotHoldTheRun) {
     Capture c;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(c.run(child("out hello grandchild 20000 exit 4")), 4);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(c.all(), "hello");
-    EXPECT_LT(took, std::chrono::seconds(10)) << "the run waited for the grandchild";
+    // The grandchild's last words come long after its parent's end.
+    EXPECT_EQ(c.all(), "hello") << "the run waited for the grandchild";
 }
 
 TEST(Capture, StartFolder) {

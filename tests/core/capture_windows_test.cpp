@@ -2,9 +2,13 @@
 // its process handle, and the program's handles are counted by the system.
 #include <windows.h>
 
+#include <algorithm>
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "platform/event_pump.h"
 
 using morvel::Error;
 using morvel::testing::Capture;
@@ -93,4 +97,30 @@ TEST(Capture, RunsThatFailOrAreEndedLeakNoHandle) {
         c.object->setReadProcessHandler({});
     }
     EXPECT_EQ(handleCount(), before);
+}
+
+// The wait cannot wake for output here: right after output, which may go
+// on at once, the loop looks at the pipe again sooner than when it is idle.
+TEST(Capture, AfterOutputTheNextLookComesSooner) {
+    Capture c;
+    bool chunkSincePump = false;  // since the latest wait
+    int afterOutput = 0, idle = 0;
+    c.object->setReadProcessHandler([&](std::u16string& data) {
+        c.chunks.push_back(morvel::platform::toAnsi(data));
+        chunkSincePump = true;
+    });
+    morvel::platform::setPumpHook([&](std::span<const morvel::platform::NativeWaitable> waitFor, int timeoutMs) {
+        if (timeoutMs != 0) {
+            int& seen = chunkSincePump ? afterOutput : idle;
+            seen = std::max(seen, timeoutMs);
+            morvel::platform::waitForAny(waitFor, timeoutMs < 0 ? 100 : timeoutMs);
+            chunkSincePump = false;
+        }
+    });
+    EXPECT_EQ(c.run(child("sleep 200 out a sleep 200 out b sleep 200 exit 0")), 0);
+    morvel::platform::setPumpHook({});
+    EXPECT_EQ(c.all(), "ab");
+    ASSERT_GT(idle, 0) << "no wait of the idle loop was seen";
+    ASSERT_GT(afterOutput, 0) << "no wait right after output was seen";
+    EXPECT_LT(afterOutput, idle);
 }

@@ -28,6 +28,8 @@ std::string startGrandchild(unsigned long milliseconds) {
     if (pid < 0) return std::strerror(errno);
     if (pid == 0) {
         sleepFor(milliseconds);
+        const char words[] = "the grandchild lets go\n";
+        [[maybe_unused]] const ssize_t n = ::write(1, words, sizeof words - 1);
         ::_exit(0);
     }
     return {};

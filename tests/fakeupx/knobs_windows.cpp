@@ -1,6 +1,7 @@
 // The knobs on Windows. Two are reduced:
 // - FAKEUPX_GRANDCHILD_MS starts this program once more as the grandchild,
-//   which inherits stdout and stderr and only sleeps: Windows has no fork.
+//   which inherits stdout and stderr and only sleeps (and says it lets go):
+//   Windows has no fork.
 //   The grandchild knows itself by FAKEUPX_HOLD_MS in its environment, seen
 //   before main runs, so that it never acts as a packer.
 // - FAKEUPX_SIGNAL=n raises n through the C runtime, which knows SIGINT (2),
@@ -21,12 +22,15 @@ namespace {
 
 constexpr char kHoldVariable[] = "FAKEUPX_HOLD_MS";
 
-// The grandchild: holds the inherited standard handles for its time, then
-// ends, before anything of the packer runs.
+// The grandchild: holds the inherited standard handles for its time, writes
+// its last words, then ends, before anything of the packer runs.
 const bool kIsGrandchild = [] {
     const char* hold = std::getenv(kHoldVariable);
     if (hold == nullptr) return false;
     Sleep(static_cast<DWORD>(std::strtoul(hold, nullptr, 10)));
+    const char words[] = "the grandchild lets go\r\n";
+    DWORD n = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), words, sizeof words - 1, &n, nullptr);
     ExitProcess(0);
 }();
 

@@ -25,7 +25,8 @@
 //   FAKEUPX_WRITE_MB=n         write n MiB of 64-byte printable lines
 //   FAKEUPX_STDERR=1           error and warning lines go to stderr
 //   FAKEUPX_GRANDCHILD_MS=n    after the report, fork a process that holds
-//                              stdout and stderr open for n ms
+//                              stdout and stderr open for n ms, then writes
+//                              "the grandchild lets go" to stdout and ends
 //   FAKEUPX_WRITE_PAUSE_MS=n   sleep n ms when half of a new file is written
 //                              to its temporary NAME.upx (the report so far
 //                              flushed first): a packer to stop mid-write

@@ -2,7 +2,6 @@
 // Packers that misbehave, with the stand-in's knobs: each run ends, the log
 // says what happened, and the next run works as if nothing had been.
 #include <cctype>
-#include <chrono>
 #include <string>
 
 #include "app/batch_run.h"
@@ -16,8 +15,11 @@ struct MisbehaviourCase {
     std::u16string endLine;  // red line before the finish line, if any
     bool cut;                // output beyond what the log shows
     std::u16string contains;  // in the log's text, lines joined
-    double bound;             // seconds the run may take at most
 };
+
+// Far beyond any honest run, a flood of 100 MB on two loaded cores among
+// them: only a run that hangs is still going on then.
+inline constexpr int kRunHangsAfterMs = 5 * 60 * 1000;
 
 inline std::ostream& operator<<(std::ostream& out, const MisbehaviourCase& c) { return out << c.name; }
 
@@ -45,13 +47,6 @@ protected:
         for (int i = 0; i < 30000; ++i) bytes += "hostile packers "[(i * files) % 16];
         writeFile(p, bytes);
         return p;
-    }
-
-    // Runs the list as it stands; the seconds the run took.
-    double timedCompress() {
-        const auto start = std::chrono::steady_clock::now();
-        compress();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     // The log from the start line of the latest run on.
@@ -86,8 +81,11 @@ protected:
         const std::string file = freshFile();
         addRows({file});
         for (const auto& [name, value] : c.knobs) setKnob(name, value);
-        const double seconds = timedCompress();
-        EXPECT_LT(seconds, c.bound) << "the run took too long";
+        {
+            SCOPED_TRACE("waited for a run that hangs");
+            stepsDuringTheRun({}, kRunHangsAfterMs);
+            compress();
+        }
         EXPECT_TRUE(w().messageBox.shown.empty());
         EXPECT_EQ(frm().console(), nullptr);
 
@@ -117,6 +115,9 @@ protected:
             shown += static_cast<std::int64_t>(l.text.size());
         }
         EXPECT_NE(joined.find(c.contains), std::u16string::npos) << "missing from the log: " << narrow(c.contains);
+        // A grandchild that holds the pipe writes these once it lets go, long
+        // after its packer has ended: a run that waits for it shows them.
+        EXPECT_EQ(joined.find(u"the grandchild lets go"), std::u16string::npos) << "the run waited for the grandchild";
         // What the log shows of one run stays within its limit.
         EXPECT_LT(shown, BatchRun::kOutputShownPerRun + 10000);
 

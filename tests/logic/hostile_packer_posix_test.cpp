@@ -20,16 +20,16 @@ namespace fs = std::filesystem;
 
 const MisbehaviourCase kCases[] = {
     {"crashes (SIGSEGV)", {{"FAKEUPX_SIGNAL", "11"}}, u"The packer ended with exit code 139", false,
-     u"Packed 1 file.", 60},
+     u"Packed 1 file."},
     {"aborts (SIGABRT)", {{"FAKEUPX_SIGNAL", "6"}}, u"The packer ended with exit code 134", false,
-     u"Packed 1 file.", 60},
+     u"Packed 1 file."},
     {"killed (SIGKILL)", {{"FAKEUPX_SIGNAL", "9"}}, u"The packer ended with exit code 137", false,
-     u"Packed 1 file.", 60},
+     u"Packed 1 file."},
     // The grandchild keeps the pipe open for 20 s after the packer ends; the
     // run must not wait for it.
-    {"leaves a grandchild holding the pipe", {{"FAKEUPX_GRANDCHILD_MS", "20000"}}, u"", false, u"Packed 1 file.", 10},
+    {"leaves a grandchild holding the pipe", {{"FAKEUPX_GRANDCHILD_MS", "20000"}}, u"", false, u"Packed 1 file."},
     {"a grandchild, then a crash", {{"FAKEUPX_GRANDCHILD_MS", "20000"}, {"FAKEUPX_SIGNAL", "15"}},
-     u"The packer ended with exit code 143", false, u"Packed 1 file.", 10},
+     u"The packer ended with exit code 143", false, u"Packed 1 file."},
 };
 
 class DyingPacker : public HostilePackerTest, public ::testing::WithParamInterface<MisbehaviourCase> {

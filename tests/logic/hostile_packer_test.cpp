@@ -13,18 +13,18 @@ std::u16string printableRun() {
 }
 
 const MisbehaviourCase kCases[] = {
-    {"exits 255", {{"FAKEUPX_EXIT", "255"}}, u"The packer ended with exit code 255", false, u"Packed 1 file.", 60},
-    {"exits 3", {{"FAKEUPX_EXIT", "3"}}, u"The packer ended with exit code 3", false, u"Packed 1 file.", 60},
-    {"its own error code 1", {{"FAKEUPX_EXIT", "1"}}, u"", false, u"Packed 1 file.", 60},
-    {"its own warning code 2", {{"FAKEUPX_EXIT", "2"}}, u"", false, u"Packed 1 file.", 60},
-    {"writes 100 MB", {{"FAKEUPX_WRITE_MB", "100"}}, u"", true, u"filler line 16000 ", 120},
-    {"writes binary bytes and NULs", {{"FAKEUPX_BINARY", "1"}}, u"", false, printableRun(), 60},
+    {"exits 255", {{"FAKEUPX_EXIT", "255"}}, u"The packer ended with exit code 255", false, u"Packed 1 file."},
+    {"exits 3", {{"FAKEUPX_EXIT", "3"}}, u"The packer ended with exit code 3", false, u"Packed 1 file."},
+    {"its own error code 1", {{"FAKEUPX_EXIT", "1"}}, u"", false, u"Packed 1 file."},
+    {"its own warning code 2", {{"FAKEUPX_EXIT", "2"}}, u"", false, u"Packed 1 file."},
+    {"writes 100 MB", {{"FAKEUPX_WRITE_MB", "100"}}, u"", true, u"filler line 16000 "},
+    {"writes binary bytes and NULs", {{"FAKEUPX_BINARY", "1"}}, u"", false, printableRun()},
     {"writes no line breaks", {{"FAKEUPX_NO_NEWLINES", "300000"}}, u"", false,
-     u"abcdefghijklmnopqrstuvwxyzabcdefgh", 60},
+     u"abcdefghijklmnopqrstuvwxyzabcdefgh"},
     {"writes 2 MB without line breaks", {{"FAKEUPX_NO_NEWLINES", "2000000"}}, u"", true,
-     u"xyzabcdefghijklmnopqrstuvwxyzabc", 60},
+     u"xyzabcdefghijklmnopqrstuvwxyzabc"},
     {"errors on stderr, exits 255", {{"FAKEUPX_STDERR", "1"}, {"FAKEUPX_EXIT", "255"}},
-     u"The packer ended with exit code 255", false, u"Packed 1 file.", 60},
+     u"The packer ended with exit code 255", false, u"Packed 1 file."},
 };
 
 class MisbehavingPacker : public HostilePackerTest, public ::testing::WithParamInterface<MisbehaviourCase> {};

@@ -3,7 +3,6 @@
 // misbehave is the logic tests' part (tests/logic/hostile_packer*).
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
@@ -55,13 +54,8 @@ class HostilePackerTest : public QObject {
         return p;
     }
 
-    // Runs the list as it stands; the seconds the run took.
-    double compress() {
-        QElapsedTimer t;
-        t.start();
-        QTest::mouseClick(w_->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);
-        return t.elapsed() / 1000.0;
-    }
+    // Runs the list as it stands.
+    void compress() { QTest::mouseClick(w_->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton); }
 
 private slots:
     void initTestCase() { pump_.install(); }
@@ -163,17 +157,16 @@ private slots:
         QMimeData mime;
         mime.setData("text/uri-list", "file://" + QByteArray::fromStdString(dropped.string()).toPercentEncoding("/"));
 
-        QElapsedTimer clock;
-        qint64 posted = -1, clicked = -1;
+        bool posted = false, clicked = false;
         bool runningAtClick = false;
         int rowsDuringRun = 0;
         bool runningAfterDrop = false;
         connect(backups, &QCheckBox::toggled, this, [&] {
-            clicked = clock.elapsed();
+            clicked = true;
             runningAtClick = w_->logic().console() != nullptr;
         });
         QTimer::singleShot(200, this, [&] {
-            posted = clock.elapsed();
+            posted = true;
             const QPointF at(6, backups->height() / 2);
             QCoreApplication::postEvent(backups, new QMouseEvent(QEvent::MouseButtonPress, at, backups->mapToGlobal(at),
                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
@@ -193,14 +186,12 @@ private slots:
             runningAfterDrop = w_->logic().console() != nullptr;
         });
         qputenv("FAKEUPX_SLEEP_MS", "1500");
-        clock.start();
-        const double seconds = compress();
+        compress();
 
-        QVERIFY2(seconds >= 1.5, "the packer did not hang");
-        QVERIFY(posted >= 0);
-        QVERIFY2(clicked >= posted, "the click was not served");
-        QVERIFY2(clicked - posted < 1000, qPrintable(QString("the click took %1 ms").arg(clicked - posted)));
-        QVERIFY(runningAtClick);
+        // Served while the packer hung: how fast goes to bench/response_bench.
+        QVERIFY(posted);
+        QVERIFY2(clicked, "the click was not served");
+        QVERIFY2(runningAtClick, "the click was served only after the run");
         QVERIFY(backups->isChecked());
         QCOMPARE(rowsDuringRun, 2);
         QVERIFY(runningAfterDrop);
