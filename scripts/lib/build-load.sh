@@ -8,7 +8,6 @@
 #   scripts/lib/build-load.sh OWNER BUILD FOLDER
 set -u
 owner=$1 build=$2 folder=$3
-set -m  # each build in a process group of its own, ended as a whole
 make=""
 stop_build() {
   if [ -n "$make" ]; then
@@ -19,7 +18,10 @@ stop_build() {
 }
 trap 'stop_build; exit 0' TERM INT
 while kill -0 "$owner" 2>/dev/null; do
-  cmake --build "$build" --clean-first -j "$(nproc)" >/dev/null 2>&1 </dev/null &
+  # Each build in a session and process group of its own, ended as a
+  # whole; not through job control, which would hand it the terminal and
+  # take Ctrl-C from the script that started it.
+  setsid cmake --build "$build" --clean-first -j "$(nproc)" >/dev/null 2>&1 </dev/null &
   make=$!
   while kill -0 "$make" 2>/dev/null && kill -0 "$owner" 2>/dev/null; do sleep 1; done
   kill -0 "$owner" 2>/dev/null || break

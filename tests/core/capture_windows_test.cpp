@@ -88,14 +88,18 @@ TEST(Capture, ManyRunsLeakNoHandle) {
 TEST(Capture, RunsThatFailOrAreEndedLeakNoHandle) {
     Capture c;
     c.run(child("exit 0"));
-    const DWORD before = handleCount();
-    for (int i = 0; i < 20; ++i) {
+    const auto everyWayOut = [&c] {
         EXPECT_THROW(c.run(u"no-such-program-4711.exe"), Error);
         EXPECT_THROW(c.run(child("exit 0"), u"C:\\no\\such\\folder"), Error);
         c.object->setReadProcessHandler([&](std::u16string&) { c.object->Terminate(); });
         EXPECT_EQ(c.run(child("out x sleep 20000")), 143);
         c.object->setReadProcessHandler({});
-    }
+    };
+    // Once first, so that what the system keeps after a first use of each
+    // way is there before the count.
+    everyWayOut();
+    const DWORD before = handleCount();
+    for (int i = 0; i < 20; ++i) everyWayOut();
     EXPECT_EQ(handleCount(), before);
 }
 

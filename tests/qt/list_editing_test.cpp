@@ -76,9 +76,11 @@ private:
                 answer(menu);
             },
             deadlineMs);
+        menuDriver_ = &driver;
         const QPoint at = list_->viewport()->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list_->viewport(), &event);
+        menuDriver_ = nullptr;
         menuFailure_ = driver.failure();
         if (!menuFailure_.isEmpty()) qWarning("%s", qPrintable(menuFailure_));
         return offered;
@@ -96,6 +98,7 @@ private:
 
     WindowDoubles doubles_;
     QString menuFailure_;  // of the last openMenu()
+    PopupDriver* menuDriver_ = nullptr;  // of the openMenu() in progress
     std::unique_ptr<morvel::qt::MainWindow> window_;
     morvel::qt::FileListWidget* list_ = nullptr;
 };
@@ -157,25 +160,28 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
 // menu has closed, still inside the right-click's event, and may keep its
 // dialog up longer than that.
 void ListEditingTest::aMenuEntryMayOutlastTheMenusDeadline() {
-    // Far more than a menu takes to show and be answered, even on a busy
-    // machine; the entry's dialog then outlasts it.
-    constexpr int kMenuDeadlineMs = 8000;
     bool ran = false;
+    bool settled = false;  // the driver finished or failed while the dialog was up
     morvel::qt::DialogOverrides overrides = morvel::testing::answeredBy(doubles_);
-    overrides.openFiles = [&ran](const std::vector<morvel::controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<morvel::controls::FileFilter>&) {
         ran = true;
-        // A dialog's loop, until the menu's deadline is well past.
-        QEventLoop loop;
-        QTimer::singleShot(kMenuDeadlineMs + 500, &loop, &QEventLoop::quit);
-        loop.exec();
+        // The dialog stays up past the menu's deadline: its loop runs until
+        // the menu's driver is done or has failed at its deadline.
+        if (!menuDriver_) return std::vector<std::u16string>{};
+        menuDriver_->passDeadline();
+        QElapsedTimer hangGuard;
+        hangGuard.start();
+        while (!(settled = menuDriver_->done() || !menuDriver_->failure().isEmpty()) && hangGuard.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return std::vector<std::u16string>{};
     };
     window_ = std::make_unique<morvel::qt::MainWindow>(std::move(overrides));
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     list_ = window_->widgets().lstFiles;
-    openMenu(choose(morvel::form::kListAddFiles), kMenuDeadlineMs);
+    openMenu(choose(morvel::form::kListAddFiles));
     QVERIFY(ran);
+    QVERIFY2(settled, "the menu's driver neither finished nor failed within 60 s of the dialog");
     QVERIFY2(menuFailure_.isEmpty(), qPrintable(menuFailure_));
 }
 

@@ -30,6 +30,11 @@ public:
         return {};
     }
     int answers() const { return answers_; }
+    // Done: answered, closed and no longer polling.
+    bool done() const { return !poll_.isActive(); }
+    // From now on the deadline counts as past, for a test of what the
+    // driver does then that need not wait it out.
+    void passDeadline() { deadlinePassed_ = true; }
 
 protected:
     // what names the dialog or menu in messages ("the file dialog").
@@ -46,7 +51,7 @@ protected:
     bool insideItsLoop() const { return QThread::currentThread()->loopLevel() > baseLoopLevel_; }
     // Done: no more polls, and so no deadline.
     void finish() { poll_.stop(); }
-    bool pastDeadline() const { return clock_.elapsed() > deadlineMs_; }
+    bool pastDeadline() const { return deadlinePassed_ || clock_.elapsed() > deadlineMs_; }
     // The deadline's failure, once; more follows the standard text.
     void failAtDeadline(const QString& more = {}) {
         if (failure_.isEmpty()) {
@@ -63,6 +68,7 @@ private:
     int deadlineMs_;
     int baseLoopLevel_;
     QElapsedTimer clock_;
+    bool deadlinePassed_ = false;
     QTimer poll_;
     QString failure_;
 };

@@ -92,10 +92,12 @@ protected:
                 answer(menu);
             },
             deadlineMs);
+        menuDriver = &driver;
         HWND list = window->widgets().lstFiles;
         POINT at{20, 20};
         ClientToScreen(list, &at);
         SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+        menuDriver = nullptr;
         EXPECT_EQ(driver.failure(), "");
         return offered;
     }
@@ -110,6 +112,8 @@ protected:
         }
         return entries;
     }
+
+    MenuDriver* menuDriver = nullptr;  // of the openMenu() in progress
 };
 
 TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
@@ -163,25 +167,27 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
 // menu has closed, still inside the right-click's call, and may keep its
 // dialog up longer than that.
 TEST_F(ListEditingTest, AMenuEntryMayOutlastTheMenusDeadline) {
-    // Far more than a menu takes to show and be answered, even on a busy
-    // machine; the entry's dialog then outlasts it.
-    constexpr DWORD kMenuDeadlineMs = 8000;
     bool ran = false;
+    bool settled = false;  // the driver finished or failed while the dialog was up
     win32::DialogOverrides overrides = answeredBy(doubles);
-    overrides.openFiles = [&ran](const std::vector<controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<controls::FileFilter>&) {
         ran = true;
-        // A dialog's loop, until the menu's deadline is well past.
-        const ULONGLONG until = GetTickCount64() + kMenuDeadlineMs + 500;
-        while (GetTickCount64() < until) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        // The dialog stays up past the menu's deadline: its loop runs until
+        // the menu's driver is done or has failed at its deadline.
+        if (!menuDriver) return std::vector<std::u16string>{};
+        menuDriver->passDeadline();
+        const ULONGLONG hangGuard = GetTickCount64() + 60000;
+        while (!(settled = menuDriver->done() || !menuDriver->failure().empty()) && GetTickCount64() < hangGuard) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
             win32::dispatchPending(nullptr);
         }
         return std::vector<std::u16string>{};
     };
     window = std::make_unique<win32::MainWindow>(std::move(overrides));
     win32::installDialogPump(window->window());
-    openMenu(choose(form::kListAddFiles), kMenuDeadlineMs);
+    openMenu(choose(form::kListAddFiles));
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(settled) << "the menu's driver neither finished nor failed within 60 s of the dialog";
 }
 
 // The real dialogs: several files at once in the file dialog, and a folder

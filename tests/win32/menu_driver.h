@@ -43,6 +43,12 @@ public:
     MenuDriver(const MenuDriver&) = delete;
     MenuDriver& operator=(const MenuDriver&) = delete;
 
+    // Done: the answered menu has closed.
+    bool done() const { return done_; }
+    // From now on the deadline counts as past, for a test of what the
+    // driver does then that need not wait it out.
+    void passDeadline() { deadlinePassed_ = true; }
+
     std::string failure() const {
         if (!timer_) return "no timer for answering " + what_;
         if (!failure_.empty()) return failure_;
@@ -96,7 +102,7 @@ private:
             done_ = true;
             return;
         }
-        if (GetTickCount64() - start_ > deadlineMs_) {
+        if (deadlinePassed_ || GetTickCount64() - start_ > deadlineMs_) {
             if (failure_.empty()) failure_ = what_ + " was not answered and closed within " +
                                              std::to_string(deadlineMs_ / 1000) + " s";
             EndMenu();
@@ -117,6 +123,7 @@ private:
     UINT_PTR timer_ = 0;
     bool answered_ = false;
     bool done_ = false;
+    bool deadlinePassed_ = false;
     std::string failure_;
 };
 
