@@ -87,11 +87,13 @@ std::optional<std::filesystem::file_time_type> timeOf(const std::string& path) {
 }
 
 // Links among the fixtures; false where the system will not make one (a
-// symbolic link on Windows needs a right the test may not have).
+// symbolic link on Windows needs a right the test may not have, and Wine
+// reports one made that is not there).
 bool makeSymbolicLink(const std::string& link, const std::string& target) {
 #ifdef _WIN32
     constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    return CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) != 0;
+    return CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) != 0 &&
+           GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     return ::symlink(target.c_str(), link.c_str()) == 0;
 #endif
