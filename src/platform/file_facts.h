@@ -57,10 +57,9 @@ enum class ExistingTarget {
 // untouched, and no temporary file survives a failure. The copy keeps the
 // source's permission bits (on Windows its attributes) and its modification
 // time, set before the copy gets its name. A link at to is replaced by the
-// copy, not
-// followed. With ExistingTarget::Refuse nothing is ever replaced: when to
-// names an entry by the time the copy is complete, the copy fails and that
-// entry is left as it was.
+// copy, not followed. With ExistingTarget::Refuse nothing is ever replaced:
+// when to names an entry by the time the copy is complete, the copy fails
+// and that entry is left as it was.
 std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, ExistingTarget existing);
 
 inline std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {
