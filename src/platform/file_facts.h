@@ -1,6 +1,7 @@
 #pragma once
-// Facts about a path, and the backup copy. Every query follows links and
-// reports failure as an empty result; none of them throws except for memory.
+// Facts about a path, and the backup copy. Every query but isLink follows
+// links and reports failure as an empty result; none of them throws except
+// for memory.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,14 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path);
 // ordinary file (the system looks at its content, not at a permission).
 bool isExecutableFile(std::u16string_view path);
 
-// What tells two paths to the same entry apart from two equal entries.
+// True when the name itself is a symbolic link (on Windows any reparse
+// point: a symbolic link, a junction, a mount point), whether or not what it
+// leads to exists. False for anything else and for a free name.
+bool isLink(std::u16string_view path);
+
+// What tells two paths to the same entry apart from two equal entries: the
+// device and inode on POSIX, the volume serial number and file index on
+// Windows, so a hard link has its file's identity.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -47,10 +55,11 @@ enum class ExistingTarget {
 // temporary hidden name beside to and renamed to it only when complete and
 // flushed to disk, so an existing target is either replaced whole or left
 // untouched, and no temporary file survives a failure. The copy keeps the
-// source's permission bits. A link at to is replaced by the copy, not
-// followed. With ExistingTarget::Refuse nothing is ever replaced: when to
-// names an entry by the time the copy is complete, the copy fails and that
-// entry is left as it was.
+// source's permission bits (on Windows its attributes) and its modification
+// time, set before the copy gets its name. A link at to is replaced by the
+// copy, not followed. With ExistingTarget::Refuse nothing is ever replaced:
+// when to names an entry by the time the copy is complete, the copy fails
+// and that entry is left as it was.
 std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_view to, ExistingTarget existing);
 
 inline std::optional<CopyFailure> copyFileReplacing(std::u16string_view from, std::u16string_view to) {

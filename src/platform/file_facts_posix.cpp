@@ -113,6 +113,12 @@ bool isExecutableFile(std::u16string_view path) {
     return st && S_ISREG(st->st_mode) && ::access(osPath(path).c_str(), X_OK) == 0;
 }
 
+bool isLink(std::u16string_view path) {
+    const std::string bytes = osPath(path);
+    struct stat st;
+    return !bytes.empty() && ::lstat(bytes.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
     const auto st = statOf(path);
     if (!st) return std::nullopt;
@@ -170,6 +176,10 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
     if (const int err = copyContents(in.get(), out.get(), readFailed); err != 0) {
         return failure(err, readFailed ? "Cannot read " + source : "Cannot write " + temporary.path());
     }
+    // After the last write, which would stamp the time anew; the access time
+    // is the copy's own.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (::futimens(out.get(), times) != 0) return failedStep("Cannot set the time of ", temporary.path());
     // Flushed before the rename: after a crash the target is the old file or
     // the whole new one, never a renamed but empty copy.
     if (::fsync(out.get()) != 0) return failedStep("Cannot write ", temporary.path());

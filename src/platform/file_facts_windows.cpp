@@ -51,6 +51,36 @@ private:
     bool kept_ = false;
 };
 
+// The last-write time of the file path leads to, links followed; only
+// its facts are read.
+std::optional<CopyFailure> readLastWriteTime(const std::string& path, FILETIME& time) {
+    const UniqueHandle h(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr));
+    if (!h.isOpen() || !GetFileTime(h.get(), nullptr, nullptr, &time)) {
+        return failedStep("Cannot read the facts of " + path);
+    }
+    return std::nullopt;
+}
+
+// Gives the finished copy at path its time and flushes it, and closes it
+// again before it is moved.
+std::optional<CopyFailure> finishCopy(const std::string& path, const FILETIME& time) {
+    // A read-only copy cannot be opened for writing; it was written by the
+    // copy all the same, its time can be set, and the move writes through.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool writable = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    const UniqueHandle h(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES | (writable ? GENERIC_WRITE : 0),
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h.isOpen()) return failedStep("Cannot open " + path);
+    // After the bytes, so that no write stamps the time anew.
+    if (!SetFileTime(h.get(), nullptr, nullptr, &time)) return failedStep("Cannot set the time of " + path);
+    // Flushed before the move: after a crash the target is the old file or
+    // the whole new one, never a moved but empty copy.
+    if (writable && !FlushFileBuffers(h.get())) return failedStep("Cannot write " + path);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> fileLength(std::u16string_view path) {
@@ -68,6 +98,13 @@ std::optional<std::uint32_t> fileAttributes(std::u16string_view path) {
 bool isExecutableFile(std::u16string_view path) {
     const auto data = factsOf(path);
     return data && (data->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool isLink(std::u16string_view path) {
+    // The attributes of the name itself: GetFileAttributes does not follow
+    // a reparse point.
+    const auto data = factsOf(path);
+    return data && (data->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
@@ -102,20 +139,15 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
     // The name is cut so that the suffix cannot push it past the name limit.
     TemporaryFile temporary(folder + name.substr(0, 200) + "." + std::to_string(GetCurrentProcessId()) + ".tmp");
 
+    // Read before the copy, so that it is the time of the bytes copied or
+    // older, never newer.
+    FILETIME time{};
+    if (auto failed = readLastWriteTime(source, time)) return failed;
     // CopyFileA keeps the source's attributes, read-only among them.
     if (!CopyFileA(source.c_str(), temporary.path().c_str(), FALSE)) {
         return failedStep("Cannot copy " + source + " to " + temporary.path());
     }
-    // Flushed before the move: after a crash the target is the old file or
-    // the whole new one, never a moved but empty copy.
-    if (const UniqueHandle h(CreateFileA(temporary.path().c_str(), GENERIC_WRITE | GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-        h.isOpen() && !FlushFileBuffers(h.get())) {
-        const DWORD code = GetLastError();
-        return failure(code, "Cannot write " + temporary.path());
-    }
-    // A read-only copy cannot be opened for writing; it was written by the
-    // copy all the same, and the move below writes through.
+    if (auto failed = finishCopy(temporary.path(), time)) return failed;
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExA(temporary.path().c_str(), target.c_str(), flags)) {

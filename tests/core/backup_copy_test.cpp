@@ -1,10 +1,21 @@
 // The backup copy that never destroys: where it goes, when it is skipped,
 // and what fails; first over a file system of stand-ins, then on disk.
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -23,19 +34,34 @@ using Kind = BackupOutcome::Kind;
 namespace {
 
 // A folder of entries: "/" stands for a folder, "!" for a file that cannot
-// be read, anything else is a file's content.
+// be read, "=NAME" for a second name of the entry NAME (a hard link), anything
+// else is a file's content. Before any of these, "~" makes the entry a link
+// to an entry that holds the rest, "?" one whose identity cannot be read.
 using Entries = std::map<std::u16string, std::string>;
 
 BackupServices servicesOver(Entries& entries, bool copyFails = false) {
     BackupServices s;
-    s.attributes = [&entries](const std::u16string& p) -> std::optional<std::uint32_t> {
-        const auto it = entries.find(p);
-        if (it == entries.end()) return std::nullopt;
-        return it->second == "/" ? morvel::platform::kAttrDirectory : 0u;
+    // Links followed, as the platform's queries do.
+    const auto followed = [&entries](const std::u16string& p) {
+        std::string value = entries.at(p);
+        while (!value.empty() && (value[0] == '~' || value[0] == '?')) value.erase(0, 1);
+        if (value.rfind("=", 0) == 0) return entries.at(fromAnsi(value.substr(1)));
+        return value;
     };
-    s.compare = [&entries](const std::u16string& a, const std::u16string& b) {
-        if (entries.at(a) == "!" || entries.at(b) == "!") return ContentsCompared{false, CopyFailure{13, u"Cannot open X: denied"}};
-        return ContentsCompared{entries.at(a) == entries.at(b), std::nullopt};
+    s.attributes = [&entries, followed](const std::u16string& p) -> std::optional<std::uint32_t> {
+        if (!entries.count(p)) return std::nullopt;
+        return followed(p) == "/" ? morvel::platform::kAttrDirectory : 0u;
+    };
+    s.isLink = [&entries](const std::u16string& p) { return entries.count(p) && entries.at(p).rfind("~", 0) == 0; };
+    s.identity = [&entries](const std::u16string& p) -> std::optional<morvel::platform::FileIdentity> {
+        if (!entries.count(p) || entries.at(p).rfind("?", 0) == 0) return std::nullopt;
+        const std::string& value = entries.at(p);
+        const std::u16string name = value.rfind("=", 0) == 0 ? fromAnsi(value.substr(1)) : p;
+        return morvel::platform::FileIdentity{1, std::hash<std::u16string>{}(name)};
+    };
+    s.compare = [followed](const std::u16string& a, const std::u16string& b) {
+        if (followed(a) == "!" || followed(b) == "!") return ContentsCompared{false, CopyFailure{13, u"Cannot open X: denied"}};
+        return ContentsCompared{followed(a) == followed(b), std::nullopt};
     };
     s.copyNew = [&entries, copyFails](const std::u16string& from,
                                       const std::u16string& to) -> std::optional<CopyFailure> {
@@ -50,6 +76,35 @@ BackupServices servicesOver(Entries& entries, bool copyFails = false) {
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The entry's modification time, empty when it has none to read.
+std::optional<std::filesystem::file_time_type> timeOf(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+// Links among the fixtures; false where the system will not make one (a
+// symbolic link on Windows needs a right the test may not have, and Wine
+// reports one made that is not there).
+bool makeSymbolicLink(const std::string& link, const std::string& target) {
+#ifdef _WIN32
+    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    return CreateSymbolicLinkA(link.c_str(), target.c_str(), kUnprivileged) != 0 &&
+           GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+#endif
+}
+
+bool makeHardLink(const std::string& link, const std::string& target) {
+#ifdef _WIN32
+    return CreateHardLinkA(link.c_str(), target.c_str(), nullptr) != 0;
+#else
+    return ::link(target.c_str(), link.c_str()) == 0;
+#endif
 }
 
 }  // namespace
@@ -79,6 +134,12 @@ TEST(SafeBackup, GoesToAFreeNameOrIsSkippedButNeverReplaces) {
          Kind::Copied, u"F.bak.2", u""},
         {"a backup that cannot be read", {{u"F.bak", "!"}}, false, Kind::Failed, u"F.bak", u"denied"},
         {"the copy fails", {}, true, Kind::Failed, u"F.bak", u"No space left on device"},
+        {"F.bak a link to the file", {{u"F.bak", "~new"}}, false, Kind::Copied, u"F.bak.1", u""},
+        {"F.bak the file under a second name", {{u"F.bak", "=F"}}, false, Kind::Copied, u"F.bak.1", u""},
+        {"F.bak a link to a folder is passed over", {{u"F.bak", "~/"}}, false, Kind::Copied, u"F.bak.1", u""},
+        {"an identical backup after a link", {{u"F.bak", "~new"}, {u"F.bak.1", "new"}}, false, Kind::Identical,
+         u"F.bak.1", u""},
+        {"a backup whose identity cannot be read", {{u"F.bak", "?new"}}, false, Kind::Copied, u"F.bak.1", u""},
         {"every name taken", taken, false, Kind::Failed, u"F.bak.999", u"free name"},
     };
     for (const Case& c : cases) {
@@ -98,7 +159,7 @@ TEST(SafeBackup, GoesToAFreeNameOrIsSkippedButNeverReplaces) {
         for (const auto& [name, content] : start) EXPECT_EQ(entries.at(name), content);
         EXPECT_EQ(entries.size(), start.size() + (c.kind == Kind::Copied ? 1 : 0));
         if (c.kind == Kind::Copied) {
-            EXPECT_EQ(entries.at(c.path), "new");
+            EXPECT_EQ(entries.count(c.path) ? entries.at(c.path) : "(nothing)", "new");
         }
     }
 }
@@ -132,6 +193,74 @@ TEST(SafeBackup, RunsOfBackupsOnDiskKeepTheOriginal) {
     EXPECT_EQ(missing.kind, Kind::Failed);
     EXPECT_FALSE(missing.reason.empty());
     EXPECT_FALSE(std::ifstream(dir / "missing.bak")) << "a backup of nothing";
+}
+
+// The name a backup would take holding another way to the original, or a
+// file of its own. Only a file of its own with the same bytes spares the
+// copy; whatever the name holds, an unpacked copy is left once the packer
+// has written over the original, and it keeps the original's time.
+TEST(SafeBackup, OnlyAFileOfItsOwnCountsAsTheBackup) {
+    enum class Entry {
+        SymbolicLinkToOriginal,
+        HardLinkToOriginal,
+        SymbolicLinkToIdentical,
+        DanglingLink,
+        IdenticalCopy,
+        DifferentFile,
+    };
+    struct Case {
+        const char* what;
+        Entry entry;
+        Kind kind;
+        const char* path;  // the backup's name after a1
+    };
+    const Case cases[] = {
+        {"a symbolic link to the original", Entry::SymbolicLinkToOriginal, Kind::Copied, ".bak.1"},
+        {"a hard link to the original", Entry::HardLinkToOriginal, Kind::Copied, ".bak.1"},
+        {"a symbolic link to an identical file", Entry::SymbolicLinkToIdentical, Kind::Copied, ".bak.1"},
+        {"a symbolic link to nothing", Entry::DanglingLink, Kind::Copied, ".bak.1"},
+        {"an identical copy", Entry::IdenticalCopy, Kind::Identical, ".bak"},
+        {"a different file", Entry::DifferentFile, Kind::Copied, ".bak.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        morvel::testing::ScratchFolder dir;
+        const std::string a1 = dir / "a1";
+        const std::string bak = a1 + ".bak";
+        dir.file("a1", "original");
+        const auto time = std::filesystem::last_write_time(a1) - std::chrono::hours(24 * 400);
+        std::filesystem::last_write_time(a1, time);
+        dir.file("same", "original");
+        bool made = true;
+        switch (c.entry) {
+            case Entry::SymbolicLinkToOriginal: made = makeSymbolicLink(bak, a1); break;
+            case Entry::HardLinkToOriginal: made = makeHardLink(bak, a1); break;
+            case Entry::SymbolicLinkToIdentical: made = makeSymbolicLink(bak, dir / "same"); break;
+            case Entry::DanglingLink: made = makeSymbolicLink(bak, dir / "nothing"); break;
+            case Entry::IdenticalCopy: dir.file("a1.bak", "original"); break;
+            case Entry::DifferentFile: dir.file("a1.bak", "older"); break;
+        }
+        if (!made) {
+            std::cout << "not checked here, the system would not make " << c.what << "\n";
+            continue;
+        }
+        const BackupOutcome got = makeBackup(fromAnsi(a1));
+        EXPECT_EQ(got.kind, c.kind);
+        EXPECT_EQ(got.path, fromAnsi(a1 + c.path));
+        dir.file("a1", "packed");  // in place, as a packer may write
+        EXPECT_EQ(contentOf(a1 + c.path), "original");
+        if (c.kind == Kind::Copied) {
+            EXPECT_EQ(timeOf(a1 + c.path), time);
+            // What was at the name is there as it was.
+            const std::string kept = contentOf(bak);
+            if (c.entry == Entry::DifferentFile) {
+                EXPECT_EQ(kept, "older");
+            }
+            if (c.entry != Entry::HardLinkToOriginal && c.entry != Entry::DifferentFile) {
+                EXPECT_TRUE(std::filesystem::is_symlink(bak));
+            }
+        }
+    }
 }
 
 TEST(SafeBackup, ComparingContents) {

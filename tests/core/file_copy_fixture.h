@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "platform/codepage.h"
 #include "platform/file_facts.h"
@@ -24,6 +25,14 @@ namespace morvel::platform {
 inline std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The entry's modification time, empty when it has none to read.
+inline std::optional<std::filesystem::file_time_type> timeOf(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
 }
 
 // Every name in folder, hidden ones too: a left-over temporary copy shows.

@@ -71,5 +71,28 @@ TEST_F(BackupCopy, ReadOnlyTargetFolderIsReported) {
     EXPECT_EQ(namesIn(tree / "ro"), std::set<std::string>{"app.exe.bak"});
 }
 
+// Only the name itself counts: what a link leads to, or whether it leads
+// anywhere, does not; a hard link is the file itself.
+TEST(FileFacts, LinksAreToldWithoutFollowingThem) {
+    testing::ScratchFolder tree;
+    tree.file("file");
+    tree.folder("folder");
+    tree.link("to file", "file");
+    tree.link("to folder", "folder");
+    tree.link("to nothing", "nothing");
+    ASSERT_EQ(::link((tree / "file").c_str(), (tree / "hard").c_str()), 0);
+    struct Case {
+        const char* name;
+        bool link;
+    };
+    const Case cases[] = {{"file", false},      {"folder", false},    {"hard", false},   {"to file", true},
+                          {"to folder", true}, {"to nothing", true}, {"missing", false}};
+    for (const Case& c : cases) EXPECT_EQ(isLink(fromAnsi(tree / c.name)), c.link) << c.name;
+    EXPECT_FALSE(isLink(u""));
+    EXPECT_EQ(fileIdentity(fromAnsi(tree / "hard")), fileIdentity(fromAnsi(tree / "file")));
+    EXPECT_EQ(fileIdentity(fromAnsi(tree / "to file")), fileIdentity(fromAnsi(tree / "file")));
+    EXPECT_NE(fileIdentity(fromAnsi(tree / "folder")), fileIdentity(fromAnsi(tree / "file")));
+}
+
 }  // namespace
 }  // namespace morvel::platform

@@ -3,6 +3,8 @@
 // tests add permissions, pipes, read-only folders and attributes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -18,6 +20,20 @@ TEST_F(BackupCopy, ReplacesTheTargetWhole) {
     ASSERT_EQ(copy("app.exe", "new.bak"), std::nullopt);
     EXPECT_EQ(contentOf(tree / "new.bak"), source);
     EXPECT_EQ(namesIn(tree.root()), (std::set<std::string>{"app.exe", "app.exe.bak", "new.bak"}));
+}
+
+// A restored backup must look like the file that was packed.
+TEST_F(BackupCopy, TheCopyKeepsTheModificationTime) {
+    namespace fs = std::filesystem;
+    const fs::file_time_type time = fs::last_write_time(tree / "app.exe") - std::chrono::hours(24 * 400);
+    fs::last_write_time(tree / "app.exe", time);
+    for (const ExistingTarget existing : {ExistingTarget::Replace, ExistingTarget::Refuse}) {
+        const std::string to = existing == ExistingTarget::Replace ? "app.exe.bak" : "new.bak";
+        SCOPED_TRACE(to);
+        ASSERT_EQ(copyFile(fromAnsi(tree / "app.exe"), fromAnsi(tree / to), existing), std::nullopt);
+        EXPECT_EQ(timeOf(tree / to), time);
+        EXPECT_EQ(contentOf(tree / to), source);
+    }
 }
 
 TEST_F(BackupCopy, FailureIsReportedAndLeavesTheOldTargetAlone) {

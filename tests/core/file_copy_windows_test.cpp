@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "file_copy_fixture.h"
@@ -15,11 +17,17 @@
 namespace morvel::platform {
 namespace {
 
-TEST_F(BackupCopy, KeepsTheReadOnlyAttributeOfTheSource) {
+// The copy of a read-only file cannot be opened for writing; it still
+// gets the source's time.
+TEST_F(BackupCopy, KeepsTheReadOnlyAttributeAndTheTimeOfTheSource) {
+    const std::filesystem::file_time_type time =
+        std::filesystem::last_write_time(tree / "app.exe") - std::chrono::hours(24 * 400);
+    std::filesystem::last_write_time(tree / "app.exe", time);
     ASSERT_TRUE(SetFileAttributesA((tree / "app.exe").c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_EQ(copy("app.exe", "app.exe.bak"), std::nullopt);
     EXPECT_NE(GetFileAttributesA((tree / "app.exe.bak").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(contentOf(tree / "app.exe.bak"), source);
+    EXPECT_EQ(timeOf(tree / "app.exe.bak"), time);
 }
 
 TEST(FileFacts, LengthAttributesAndIdentity) {
@@ -39,6 +47,11 @@ TEST(FileFacts, LengthAttributesAndIdentity) {
     EXPECT_EQ(fileIdentity(fromAnsi(tree / "dir\\..\\FIVE")), a) << "another path to the same file";
     EXPECT_NE(fileIdentity(fromAnsi(tree / "dir")), a);
     EXPECT_EQ(fileIdentity(fromAnsi(tree / "missing")), std::nullopt);
+
+    // A hard link is the file itself; neither it nor a plain entry is a link.
+    ASSERT_TRUE(CreateHardLinkA((tree / "hard").c_str(), (tree / "five").c_str(), nullptr));
+    EXPECT_EQ(fileIdentity(fromAnsi(tree / "hard")), a);
+    for (const char* name : {"five", "hard", "dir", "missing"}) EXPECT_FALSE(isLink(fromAnsi(tree / name))) << name;
 }
 
 }  // namespace
