@@ -96,6 +96,7 @@ private:
     void saveSettings();
     bool loadWhole(const std::u16string& key, const std::u16string& def,
                    const std::function<void(std::int16_t)>& apply);
+    void loadListIndex(const std::u16string& key, controls::ComboBox& box, std::int16_t firstStart);
 
     std::u16string ComputerName();
 
