@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/command_text.h"
-#include "app/compression_level.h"
 #include "app/error_text.h"
 #include "app/form_table.h"
+#include "app/list_entry.h"
 #include "app/log.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
@@ -68,7 +68,7 @@ void BatchRun::start() {
     if (compressing) {
         // The box is editable: typed text that names an entry selects it;
         // anything else would reach the packer as a level it refuses.
-        const std::optional<std::int16_t> level = chosenCompressionIndex(
+        const std::optional<std::int16_t> level = chosenEntryIndex(
             c_.cboCompression.listIndex(), c_.cboCompression.text(),
             {form::kCompressionEntries.begin(), form::kCompressionEntries.end()});
         if (!level) {
@@ -79,7 +79,19 @@ void BatchRun::start() {
         if (*level != c_.cboCompression.listIndex()) c_.cboCompression.setListIndex(*level);
         options.compressionIndex = *level;
     }
-    mSilence = c_.cboSilence.listIndex();
+    // The silence box is editable as well, and typed text is taken the same
+    // way: no run guesses at a level the user did not choose.
+    const std::optional<std::int16_t> silence =
+        chosenEntryIndex(c_.cboSilence.listIndex(), c_.cboSilence.text(),
+                         {form::kSilenceEntries.begin(), form::kSilenceEntries.end()});
+    if (!silence) {
+        log_.AddLog(u"The silence level \"" + c_.cboSilence.text() +
+                        u"\" is not one of the list - choose a level from the list",
+                    clrRed);
+        return;
+    }
+    if (*silence != c_.cboSilence.listIndex()) c_.cboSilence.setListIndex(*silence);
+    mSilence = *silence;
     options.silenceIndex = mSilence;
     const std::u16string packer = c_.txtUPXSource.text();
     const std::u16string command = commandText(packer, options);

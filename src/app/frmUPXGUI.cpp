@@ -75,6 +75,10 @@ void frmUPXGUI::lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileName
     handle([&] { dropIntake(fileNames); });
 }
 
+void frmUPXGUI::lstFiles_CommandLine(const std::vector<std::u16string>& names) {
+    handle([&] { commandLineIntake(names); });
+}
+
 void frmUPXGUI::lstFiles_RemoveSelected() {
     handle([this] { removeSelectedRows(); });
 }

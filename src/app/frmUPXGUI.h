@@ -57,6 +57,11 @@ public:
     void Form_EscapeKey();
     void cmdUPXSourceBrowse_Click();
     void lstFiles_OLEDragDrop(const std::vector<std::u16string>& fileNames);
+    // The names given on the command line at start, as the system passed
+    // them: made absolute from the current folder, without "." and ".."
+    // parts, and then taken as dropped; a name that names nothing is named
+    // in the log.
+    void lstFiles_CommandLine(const std::vector<std::u16string>& names);
 
     // Editing the file list: the Delete and Backspace keys and the list's
     // context menu. Rows are not removed during a run, which walks the rows
@@ -86,6 +91,7 @@ private:
     void endProgram();
 
     void dropIntake(const std::vector<std::u16string>& fileNames);
+    void commandLineIntake(const std::vector<std::u16string>& names);
     void removeSelectedRows();
     void clearRows();
     void addChosenFiles();
@@ -96,6 +102,7 @@ private:
     void saveSettings();
     bool loadWhole(const std::u16string& key, const std::u16string& def,
                    const std::function<void(std::int16_t)>& apply);
+    void loadListIndex(const std::u16string& key, controls::ComboBox& box, std::int16_t firstStart);
 
     std::u16string ComputerName();
 

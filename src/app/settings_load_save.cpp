@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/compression_level.h"
+#include "app/list_entry.h"
 #include "app/packer_search.h"
 #include "common/decimal.h"
 #include "platform/conventions.h"
@@ -71,6 +71,16 @@ bool frmUPXGUI::loadWhole(const std::u16string& key, const std::u16string& def,
     return false;
 }
 
+// Only an entry of the list: a box left without one has no level for a
+// run. The -1 that a close saves for typed text is the first start's entry
+// without a word; anything else that names no entry is named in the log.
+void frmUPXGUI::loadListIndex(const std::u16string& key, controls::ComboBox& box, std::int16_t firstStart) {
+    const std::u16string saved = ReadINI(u"General", key, u"0");
+    const std::optional<std::int16_t> index = savedEntryIndex(saved, box.listCount(), firstStart);
+    box.setListIndex(index.value_or(firstStart));
+    if (!index) badSettings_.push_back(badValueLine(key, saved));
+}
+
 void frmUPXGUI::loadSettings() {
     std::int16_t portable = 0;
     if (!loadWhole(u"Portable", u"0", [&](std::int16_t p) {
@@ -106,13 +116,8 @@ void frmUPXGUI::loadSettings() {
 
     loadOperation();
 
-    // Only an entry of the list: -1 or a number beyond it would leave the
-    // box without a level, which no run can use.
-    const std::u16string level = ReadINI(u"General", u"CompressionLevel", u"0");
-    const std::optional<std::int16_t> index = savedCompressionIndex(level, c_.cboCompression.listCount());
-    c_.cboCompression.setListIndex(index.value_or(kFirstStartCompressionIndex));
-    if (!index) badSettings_.push_back(badValueLine(u"CompressionLevel", level));
-    loadWhole(u"SilenceLevel", u"0", [&](std::int16_t v) { c_.cboSilence.setListIndex(v); });
+    loadListIndex(u"CompressionLevel", c_.cboCompression, kFirstStartCompressionIndex);
+    loadListIndex(u"SilenceLevel", c_.cboSilence, kFirstStartSilenceIndex);
 
     AddLog(u"Welcome to Morvel - a UPX GUI by Brenlow", clrWhite);
     AddLog(u"-------------------------------------------------", clrWhite);

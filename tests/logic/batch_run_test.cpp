@@ -187,6 +187,51 @@ TEST_F(BatchRunTest, TypedCompressionLevel) {
     }
 }
 
+// The silence box is editable too, and typed text is taken as in the level
+// box, for every operation: text that names an entry selects it, any other
+// starts no run.
+TEST_F(BatchRunTest, TypedSilenceLevel) {
+    struct TypedCase {
+        std::u16string typed;
+        bool decompress;
+        std::int16_t selected;    // the box's entry afterwards; -1: none
+        std::u16string switches;  // empty: no run
+    };
+    const TypedCase cases[] = {
+        {u"warning (silence warnings)", false, 1, u"-1 -q "},
+        {u"  Error (Silence errors) ", true, 2, u"-d -qq "},
+        {u"Warning", false, -1, u""},
+        {u"2", false, -1, u""},
+        {u"", false, -1, u""},
+        {u"quiet", true, -1, u""},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(narrow(c.typed));
+        fresh();
+        usePacker();
+        writeFile(a, aBytes);
+        setOptions(0, 0, 0);
+        if (c.decompress) w().optDecompress.setValue(true);
+        w().cboSilence.type(std::u16string(w().cboSilence.text().size(), u'\b') + c.typed);
+        ASSERT_EQ(w().cboSilence.text(), c.typed);
+        addRows({a});
+        compress();
+        EXPECT_EQ(w().cboSilence.listIndex(), c.selected);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+        const std::vector<LogLine> lines = log();
+        ASSERT_FALSE(lines.empty());
+        if (c.switches.empty()) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text,
+                      u"The silence level \"" + c.typed + u"\" is not one of the list - choose a level from the list");
+            EXPECT_EQ(lines[0].colour, clrRed);
+            EXPECT_EQ(readFile(a), aBytes);
+            continue;
+        }
+        EXPECT_EQ(lines[0].text, u"Starting " + u16(packerPath()) + u" " + c.switches + u"\"" + u16(a) + u"\"");
+    }
+}
+
 TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
     setOptions(0, 0, 0);
     addRows({a, a});  // the second pass finds it packed already

@@ -1,7 +1,7 @@
 // The options and the packer path restored at start and saved at close.
 #include <filesystem>
 
-#include "app/compression_level.h"
+#include "app/list_entry.h"
 #include "app/packer_search.h"
 #include "logic_fixture.h"
 #include "platform/conventions.h"
@@ -64,23 +64,26 @@ TEST_F(SettingsTest, EveryControlSurvivesAClose) {
     EXPECT_EQ(w().cboSilence.listIndex(), 2);
 }
 
-// Typed text is saved as no entry (-1); a start gives the box the level a
-// first start gives and names the value, so no run gets a level the
-// packer refuses.
-TEST_F(SettingsTest, TypedCompressionTextComesBackAsTheFirstStartLevel) {
+// Typed text in either level box is saved as no entry (-1), as the program
+// always saved it; a start gives the box the entry a first start gives,
+// without a word, so no run gets a level the packer refuses.
+TEST_F(SettingsTest, TypedLevelTextComesBackAsTheFirstStartLevel) {
     start();
     w().cboCompression.type(u"\b" u"fastest please");
+    w().cboSilence.type(u"\b" u"quiet please");
     ASSERT_EQ(w().cboCompression.listIndex(), -1);
+    ASSERT_EQ(w().cboSilence.listIndex(), -1);
     close();
     EXPECT_EQ(ReadINI(u"General", u"CompressionLevel", u"?"), u"-1");
+    EXPECT_EQ(ReadINI(u"General", u"SilenceLevel", u"?"), u"-1");
     start();
     EXPECT_EQ(w().cboCompression.listIndex(), kFirstStartCompressionIndex);
     EXPECT_EQ(w().cboCompression.text(), u"1");
-    // The first line after the welcome lines names the value.
-    const std::vector<LogLine> lines = log();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[3].colour, clrRed);
-    EXPECT_NE(lines[3].text.find(u"key CompressionLevel: \"-1\""), std::u16string::npos) << narrow(lines[3].text);
+    EXPECT_EQ(w().cboSilence.listIndex(), kFirstStartSilenceIndex);
+    EXPECT_EQ(w().cboSilence.text(), u"None (display all output)");
+    EXPECT_EQ(texts(log()), (std::vector<std::u16string>{u"Welcome to Morvel - a UPX GUI by Brenlow",
+                                                         u"-------------------------------------------------", u"",
+                                                         packerSearchLine(findPacker())}));
 }
 
 // Grey comes only from the file: it reads as portable and is kept, while
@@ -102,16 +105,18 @@ TEST_F(SettingsTest, GreyPortableStateReadsPortableAndSavesPlain) {
 }
 
 // A value that does not convert or that its control refuses is named in
-// red after the welcome lines; the control keeps its created state, the
-// program starts and the file is not touched.
+// red after the welcome lines; the control keeps its created state (a
+// level box the first start's entry), the program starts and the file is
+// not touched.
 TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
     struct BadCase {
         const char16_t* key;
         const char16_t* value;
     };
     const BadCase cases[] = {
-        {u"CompressionLevel", u"11"}, {u"CompressionLevel", u"-2"}, {u"CompressionLevel", u"-1"},
-        {u"CompressionLevel", u"fast"}, {u"SilenceLevel", u"4"},
+        {u"CompressionLevel", u"11"}, {u"CompressionLevel", u"-2"}, {u"CompressionLevel", u"fast"},
+        {u"SilenceLevel", u"4"},      {u"SilenceLevel", u"-5"},     {u"SilenceLevel", u"9"},
+        {u"SilenceLevel", u"quiet"},
         {u"Backups", u"yes"},         {u"Subfolders", u""},         {u"Backups", u"3"},
         {u"SilenceLevel", u"40000"},  {u"Portable", u"on"},         {u"Compression", u"maybe"},
     };
@@ -133,7 +138,7 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
             EXPECT_EQ(w().cboCompression.listIndex(), kFirstStartCompressionIndex);
         }
         if (key == u"SilenceLevel") {
-            EXPECT_EQ(w().cboSilence.listIndex(), -1);
+            EXPECT_EQ(w().cboSilence.listIndex(), kFirstStartSilenceIndex);
         }
         if (key == u"Backups") {
             EXPECT_EQ(w().chkBackups.value(), 0);

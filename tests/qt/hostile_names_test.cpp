@@ -275,6 +275,7 @@ private slots:
             w->controls().txtUPXSource.setText(fromAnsi(FAKEUPX_PATH));
             w->controls().chkBackups.setValue(1);
             w->controls().cboCompression.setListIndex(0);
+            w->controls().cboSilence.setListIndex(0);
             drop(w->findChild<QListWidget*>("lstFiles"), {path});
             QCOMPARE(w->controls().lstFiles.listCount(), 1);
             QTest::mouseClick(w->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The window's events reaching the logic: Load before the first show, the
 // browse button, the Compress button, and the close that ends the program.
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -39,6 +40,8 @@ private slots:
     void browse_data();
     void browse();
     void compressChecksThePackerFirst();
+    void typedSilenceTextAtCompress_data();
+    void typedSilenceTextAtCompress();
     void closeSavesAndEnds();
     void closeEndsTheProcessAtOnce();
 
@@ -109,6 +112,42 @@ void WindowEventsTest::compressChecksThePackerFirst() {
     QCOMPARE(doubles_.messages[0].style, std::uint32_t(0x10));
     QCOMPARE(window_->controls().rtbLog.textLength(), std::int64_t(0));
     QCOMPARE(doubles_.programEnds, 0);
+}
+
+void WindowEventsTest::typedSilenceTextAtCompress_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("selected");  // the box's entry afterwards; -1: none
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("names an entry") << "error (silence errors)" << 2 << false;
+    QTest::newRow("names none") << "quiet" << -1 << true;
+}
+
+// Text typed into the silence box reaches the run: text that names an
+// entry selects it, any other starts no run and asks for a level from the
+// list, in the log.
+void WindowEventsTest::typedSilenceTextAtCompress() {
+    QFETCH(QString, typed);
+    QFETCH(int, selected);
+    QFETCH(bool, refused);
+    window_->load();
+    const auto& c = window_->controls();
+    // Any file will do: the list is empty, so no packer runs.
+    c.txtUPXSource.setText(QCoreApplication::applicationFilePath().toStdU16String());
+    auto* widget = window_->findChild<QComboBox*>("cboSilence");
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    widget->setFocus();
+    widget->lineEdit()->selectAll();
+    QTest::keyClicks(widget, typed);
+    QCOMPARE(c.cboSilence.listIndex(), std::int16_t(-1));
+    QCOMPARE(QString::fromStdU16String(c.cboSilence.text()), typed);
+    QTest::mouseClick(window_->findChild<QPushButton*>("cmdCompress"), Qt::LeftButton);
+    QCOMPARE(c.cboSilence.listIndex(), std::int16_t(selected));
+    const QString log = QString::fromStdU16String(c.rtbLog.text());
+    const QString refusal = "The silence level \"" + typed + "\" is not one of the list - choose a level from the list";
+    QVERIFY2(log.contains(refusal) == refused, qPrintable(log));
+    QVERIFY(doubles_.messages.empty());
 }
 
 // Closing saves the settings, then ends the program; nothing refuses it.

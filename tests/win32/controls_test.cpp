@@ -85,6 +85,43 @@ TEST_F(ControlsTest, MissingPackerShowsTheStopBox) {
     EXPECT_EQ(w.controls().rtbLog.textLength(), 0);
 }
 
+// Text typed into the silence box reaches the run: text that names an
+// entry selects it, any other starts no run and asks for a level from the
+// list, in the log.
+TEST_F(ControlsTest, TypedSilenceTextAtCompress) {
+    struct TypedCase {
+        std::u16string typed;
+        std::int16_t selected;  // the box's entry afterwards; -1: none
+        bool refused;
+    };
+    const TypedCase cases[] = {
+        {u"error (silence errors)", 2, false},
+        {u"quiet", -1, true},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(ascii(c.typed));
+        win32::MainWindow& w = loadedWindow();
+        // Any file will do: the list is empty, so no packer runs.
+        folder.file("packer.exe");
+        w.controls().txtUPXSource.setText(u16(folder / "packer.exe"));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(w.widgets().cboSilence, &info));
+        SetFocus(info.hwndItem);
+        SendMessageW(info.hwndItem, EM_SETSEL, 0, -1);
+        for (char16_t k : c.typed) SendMessageW(info.hwndItem, WM_CHAR, k, 0);
+        ASSERT_EQ(w.controls().cboSilence.listIndex(), -1);
+        ASSERT_EQ(w.controls().cboSilence.text(), c.typed);
+        click(w.widgets().cmdCompress);
+        EXPECT_EQ(w.controls().cboSilence.listIndex(), c.selected);
+        const std::u16string refusal =
+            u"The silence level \"" + c.typed + u"\" is not one of the list - choose a level from the list";
+        EXPECT_EQ(w.controls().rtbLog.text().find(refusal) != std::u16string::npos, c.refused)
+            << ascii(w.controls().rtbLog.text());
+        EXPECT_TRUE(doubles.messages.empty());
+    }
+}
+
 TEST_F(ControlsTest, CloseSavesAndEndsTheProgram) {
     win32::MainWindow& w = loadedWindow();
     EXPECT_FALSE(std::filesystem::exists(folder / "Settings.ini"));

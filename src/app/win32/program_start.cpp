@@ -10,26 +10,16 @@
 namespace morvel::win32 {
 namespace {
 
-// The command line's names after the program's own, made full like dropped
-// ones.
-std::vector<std::u16string> commandLineFiles(const std::u16string& commandLine) {
-    std::vector<std::u16string> files;
+// The command line's names after the program's own, as the shell gave
+// them.
+std::vector<std::u16string> commandLineNames(const std::u16string& commandLine) {
+    std::vector<std::u16string> names;
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(wide(commandLine), &count);
-    if (arguments == nullptr) return files;
-    for (int i = 1; i < count; ++i) {
-        std::wstring full(MAX_PATH, L'\0');
-        DWORD n = GetFullPathNameW(arguments[i], static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n >= full.size()) {
-            full.resize(n);
-            n = GetFullPathNameW(arguments[i], static_cast<DWORD>(full.size()), full.data(), nullptr);
-        }
-        full.resize(n > 0 && n < full.size() ? n : 0);
-        if (full.empty()) full = arguments[i];
-        files.push_back(fromWide(full));
-    }
+    if (arguments == nullptr) return names;
+    for (int i = 1; i < count; ++i) names.push_back(fromWide(arguments[i], wcslen(arguments[i])));
     LocalFree(arguments);
-    return files;
+    return names;
 }
 
 // Posted to the thread once the window is up, for started.
@@ -45,7 +35,7 @@ int runProgram(const std::u16string& commandLine, int show, const std::function<
     installDialogPump(window.window());
     const ScopeExit pumpRemoved([] { installDialogPump(nullptr); });
     window.load();
-    if (const auto files = commandLineFiles(commandLine); !files.empty()) window.logic().lstFiles_OLEDragDrop(files);
+    if (const auto names = commandLineNames(commandLine); !names.empty()) window.logic().lstFiles_CommandLine(names);
     ShowWindow(window.window(), show);
     UpdateWindow(window.window());
     if (started) PostThreadMessageW(GetCurrentThreadId(), kStarted, 0, 0);

@@ -12,9 +12,9 @@ namespace morvel::win32 {
 
 // Makes the window and runs its Load event; the files and folders named on
 // commandLine after the program's own name (in the form GetCommandLineW
-// gives) then join the list as if dropped on it, in their order; then the
-// window is shown and the message loop runs. started, when given, runs from
-// the message loop once the window is up. Returns when the window has been
+// gives) then join the list (frmUPXGUI::lstFiles_CommandLine), in their
+// order; then the window is shown and the message loop runs. started, when
+// given, runs from the message loop once the window is up. Returns when the window has been
 // destroyed; closing it ends the program without returning. Throws
 // morvel::Error when the window cannot be made. OLE must be initialised on
 // this thread.

@@ -1,4 +1,4 @@
-#include "app/compression_level.h"
+#include "app/list_entry.h"
 
 #include "settings/value_forms.h"
 
@@ -24,8 +24,8 @@ bool sameText(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-std::optional<std::int16_t> chosenCompressionIndex(std::int16_t listIndex, std::u16string_view typed,
-                                                   const std::vector<std::u16string>& entries) {
+std::optional<std::int16_t> chosenEntryIndex(std::int16_t listIndex, std::u16string_view typed,
+                                             const std::vector<std::u16string>& entries) {
     if (listIndex >= 0) {
         if (static_cast<std::size_t>(listIndex) < entries.size()) return listIndex;
         return std::nullopt;
@@ -39,8 +39,10 @@ std::optional<std::int16_t> chosenCompressionIndex(std::int16_t listIndex, std::
     return std::nullopt;
 }
 
-std::optional<std::int16_t> savedCompressionIndex(std::u16string_view saved, std::int32_t entryCount) {
+std::optional<std::int16_t> savedEntryIndex(std::u16string_view saved, std::int32_t entryCount,
+                                            std::int16_t firstStart) {
     const std::optional<std::int16_t> n = settings::wholeNumber(saved);
+    if (n == -1) return firstStart;
     if (!n || *n < 0 || *n >= entryCount) return std::nullopt;
     return n;
 }

@@ -1,4 +1,4 @@
-// Which level a run uses when the level box may hold typed text, and which
+// Which level a run uses when a level box may hold typed text, and which
 // entry a saved level restores.
 #include <optional>
 #include <string>
@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/compression_level.h"
+#include "app/list_entry.h"
 
-using morvel::chosenCompressionIndex;
-using morvel::savedCompressionIndex;
+using morvel::chosenEntryIndex;
+using morvel::savedEntryIndex;
 
 namespace {
 
@@ -42,23 +42,26 @@ TEST(CompressionLevel, RunUsesTheSelectedOrTheTypedEntryOrNone) {
         {"index below -1", -2, u"1", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chosenCompressionIndex(c.listIndex, c.typed, kEntries), c.expected) << c.what;
+        EXPECT_EQ(chosenEntryIndex(c.listIndex, c.typed, kEntries), c.expected) << c.what;
     }
-    EXPECT_EQ(chosenCompressionIndex(-1, u"1", {}), std::nullopt) << "no entries";
-    EXPECT_EQ(chosenCompressionIndex(0, u"1", {}), std::nullopt) << "no entries, index 0";
+    EXPECT_EQ(chosenEntryIndex(-1, u"1", {}), std::nullopt) << "no entries";
+    EXPECT_EQ(chosenEntryIndex(0, u"1", {}), std::nullopt) << "no entries, index 0";
 }
 
-TEST(CompressionLevel, SavedLevelNamesAnEntryOrIsBad) {
+// -1 is what a close saves for typed text: the first start's entry, which
+// here is 2 to tell it from the entries the text names.
+TEST(CompressionLevel, SavedLevelNamesAnEntryOrTheFirstStartsOrIsBad) {
     struct Case {
         std::u16string saved;
         std::optional<std::int16_t> expected;
     };
     const Case cases[] = {
-        {u"0", 0},     {u"10", 10},     {u" 4 ", 4},      {u"3.6", 4},         {u"-1", std::nullopt},
+        {u"0", 0},     {u"10", 10},     {u" 4 ", 4},      {u"3.6", 4},         {u"-1", 2},
+        {u" -1 ", 2},  {u"-1.4", 2},    {u"-2", std::nullopt},
         {u"11", std::nullopt},          {u"", std::nullopt}, {u"best", std::nullopt}, {u"70000", std::nullopt},
         {u"-32768", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(savedCompressionIndex(c.saved, 11), c.expected) << "saved \"" << std::string(c.saved.begin(), c.saved.end()) << "\"";
+        EXPECT_EQ(savedEntryIndex(c.saved, 11, 2), c.expected) << "saved \"" << std::string(c.saved.begin(), c.saved.end()) << "\"";
     }
 }

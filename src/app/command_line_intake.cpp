@@ -1,0 +1,28 @@
+// Files and folders named on the command line become rows, as dropped ones.
+#include "app/frmUPXGUI.h"
+#include "platform/codepage.h"
+#include "platform/current_folder.h"
+#include "platform/file_facts.h"
+
+namespace morvel {
+
+void frmUPXGUI::commandLineIntake(const std::vector<std::u16string>& names) {
+    // A drop brings full names that the user saw in a file manager; a name
+    // typed in a shell may be relative, and the list shows it as a file
+    // manager would. Unlike a drop, the user typed the name, so a mistyped
+    // one is named rather than left out in silence.
+    std::vector<std::u16string> present;
+    for (const std::u16string& name : names) {
+        std::u16string full = platform::absoluteFromCurrentFolder(name);
+        // A name the code page cannot hold is the drop's to name: no test
+        // of it here could be trusted.
+        if (platform::ansiHoldsExactly(full) && !platform::fileAttributes(full)) {
+            AddLog(u"Not added, no file or folder has this name: " + full, clrRed);
+            continue;
+        }
+        present.push_back(std::move(full));
+    }
+    if (!present.empty()) dropIntake(present);
+}
+
+}  // namespace morvel
