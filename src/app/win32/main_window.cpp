@@ -261,7 +261,7 @@ LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == TaskbarProgress::buttonCreatedMessage()) {
+    if (message != 0 && message == TaskbarProgress::buttonCreatedMessage()) {
         runProgress_->taskbar().buttonCreated();
         return 0;
     }
