@@ -111,6 +111,7 @@ void BatchRun::start() {
     const ScopeExit release([this] {
         Console.reset();
         c_.cmdCompress.setCaption(u"Compress");
+        c_.progress.runOver();
     });
 
     const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1};
@@ -120,10 +121,13 @@ void BatchRun::start() {
     std::int32_t i = 0;
     std::u16string current;  // the file of the latest row handled
     bool packerEnded = false;
+    bool failed = false;  // a file of this run has failed so far
     for (; i <= last && stops_ == 0; ++i) {
+        c_.progress.fileStarted(i + 1, last + 1, failed);
         c_.lstFiles.setListIndex(i);
         current = c_.lstFiles.list(i);
         const FileEnd end = runFile(i, current, plan, summary);
+        failed = failed || results_[static_cast<std::size_t>(i)].mark == RowMark::Failed;
         if (end == FileEnd::RunEnded) return;
         if (end == FileEnd::PackerEnded) {
             packerEnded = true;

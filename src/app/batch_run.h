@@ -32,6 +32,7 @@ public:
         controls::ComboBox& cboSilence;
         controls::CommandButton& cmdCompress;  // reads "Stop" during a run
         controls::MessageBox& messageBox;
+        controls::RunProgress& progress;  // told of each file and of the run's end
     };
 
     BatchRun(Controls controls, Log& log);

@@ -141,6 +141,25 @@ struct AddFilesDialog {
     virtual std::u16string chooseFolder() = 0;
 };
 
+// The system's double-click time, as the user set it: a click on the
+// button that starts a run, and a second one sooner than this, are one
+// double click, not a start and a Stop.
+struct DoubleClickTime {
+    virtual ~DoubleClickTime() = default;
+    virtual std::int32_t doubleClickMs() const = 0;
+};
+
+// What the window shows of a run besides the log: its title, and the
+// taskbar button or launcher entry where the desktop has one.
+struct RunProgress {
+    virtual ~RunProgress() = default;
+    // The run has come to file `file` (counted from 1) of its `files`;
+    // `failed` once a file of this run has failed.
+    virtual void fileStarted(std::int32_t file, std::int32_t files, bool failed) = 0;
+    // The run is over, however it ended.
+    virtual void runOver() = 0;
+};
+
 struct ProgramEnd {
     virtual ~ProgramEnd() = default;
     // Ends the program at once: no further handler runs. Does not return

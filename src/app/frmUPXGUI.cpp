@@ -15,7 +15,8 @@ frmUPXGUI::frmUPXGUI(Controls controls)
       log_(c_.rtbLog),
       run_(std::make_unique<BatchRun>(BatchRun::Controls{c_.lstFiles, c_.txtUPXSource, c_.chkBackups,
                                                          c_.optDecompress, c_.optTest, c_.optList, c_.cboCompression,
-                                                         c_.cboSilence, c_.cmdCompress, c_.messageBox},
+                                                         c_.cboSilence, c_.cmdCompress, c_.messageBox,
+                                                         c_.runProgress},
                                       log_)) {}
 frmUPXGUI::~frmUPXGUI() = default;
 
@@ -52,8 +53,16 @@ void frmUPXGUI::Form_Unload() {
 
 void frmUPXGUI::cmdCompress_Click() {
     handle([this] {
-        if (run_->running()) run_->stop();
-        else run_->start();
+        const auto now = clock_();
+        if (!run_->running()) {
+            runClicked_ = now;
+            run_->start();
+            return;
+        }
+        // A double click on Compress would otherwise start the run and
+        // stop it at once; Esc is not timed.
+        if (now - runClicked_ < std::chrono::milliseconds(c_.doubleClickTime.doubleClickMs())) return;
+        run_->stop();
     });
 }
 

@@ -4,6 +4,7 @@
 // button and the Esc key reach through their handlers. It reaches its
 // controls only through the control interfaces, so any window toolkit can
 // host it.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ public:
         controls::MessageBox& messageBox;
         controls::ProgramEnd& programEnd;
         controls::AddFilesDialog& cdlAddFiles;
+        controls::DoubleClickTime& doubleClickTime;
+        controls::RunProgress& runProgress;
     };
 
     explicit frmUPXGUI(Controls controls);
@@ -51,7 +54,9 @@ public:
     void Form_Unload();
     // Starts a run; during a run it is the Stop button (its caption reads
     // "Stop"): the first Stop lets the current file finish and starts no
-    // further one, a second ends the packer at once.
+    // further one, a second ends the packer at once. A click sooner after
+    // the one that started the run than the system's double-click time is
+    // the second click of a double click, not a Stop.
     void cmdCompress_Click();
     // The Esc key: Stop during a run, nothing otherwise.
     void Form_EscapeKey();
@@ -83,6 +88,9 @@ public:
     const BatchRun& run() const { return *run_; }
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const;
+    // For tests: the clock the clicks on the button are timed by.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     template <typename Handler>
@@ -110,6 +118,8 @@ private:
     Log log_;
     std::unique_ptr<BatchRun> run_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point runClicked_{};  // the click that started the latest run
 };
 
 }  // namespace morvel

@@ -259,6 +259,23 @@ struct FakeProgramEnd final : controls::ProgramEnd {
     }
 };
 
+// A double-click time of 0 unless a test sets one: every click during a
+// run is a Stop, however soon it comes.
+struct FakeDoubleClickTime final : controls::DoubleClickTime {
+    std::int32_t ms = 0;
+    std::int32_t doubleClickMs() const override { return ms; }
+};
+
+// Every call, in order: a file as "k of n" with a trailing "!" once a file
+// has failed, the run's end as "over".
+struct FakeRunProgress final : controls::RunProgress {
+    std::vector<std::string> calls;
+    void fileStarted(std::int32_t file, std::int32_t files, bool failed) override {
+        calls.push_back(std::to_string(file) + " of " + std::to_string(files) + (failed ? "!" : ""));
+    }
+    void runOver() override { calls.push_back("over"); }
+};
+
 template <std::size_t N>
 std::vector<std::u16string> entries(const std::array<std::u16string_view, N>& list) {
     return {list.begin(), list.end()};
@@ -279,9 +296,11 @@ struct FakeWindow {
     FakeMessageBox messageBox;
     FakeProgramEnd programEnd;
     FakeAddFilesDialog cdlAddFiles;
+    FakeDoubleClickTime doubleClickTime;
+    FakeRunProgress runProgress;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
                                       optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
-                                      cdlUPX, messageBox, programEnd, cdlAddFiles}};
+                                      cdlUPX, messageBox, programEnd, cdlAddFiles, doubleClickTime, runProgress}};
 
     FakeWindow() {
         for (FakeOptionButton* o : options) o->group = &options;

@@ -147,6 +147,72 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
     }
 }
 
+// A double click on Compress starts the run and does not stop it: a click
+// sooner after the starting one than the system's double-click time is not
+// a Stop. A later click is, and Esc always is. The clicks are timed by the
+// window's clock, here one the test sets.
+TEST_F(StopTest, ClickWithinTheDoubleClickTimeIsNoStop) {
+    struct Click {
+        int ms;  // after the click that started the run
+        bool escape = false;
+    };
+    struct Case {
+        const char* clicks;
+        std::vector<Click> after;
+        int stops;  // of them, the Stops the run sees
+    };
+    const Case cases[] = {
+        {"double click", {{200}}, 0},
+        {"second click just inside", {{499}}, 0},
+        {"second click just after", {{500}}, 1},
+        {"triple click", {{200}, {400}}, 0},
+        {"double click, then a click", {{200}, {650}}, 1},
+        {"double click, then two clicks", {{200}, {650}, {900}}, 2},
+        {"Esc at once", {{100, true}}, 1},
+    };
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started{std::chrono::hours(1)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicks);
+        fresh();
+        usePacker();
+        setOptions(0, 0, 0);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            writeFile(files[i], bytes[i]);
+            fs::remove(files[i] + ".upx");
+        }
+        addRows(files);
+        w().doubleClickTime.ms = 500;
+        Clock::time_point now = started;
+        frm().setClock([&now] { return now; });
+        setKnob("FAKEUPX_SLEEP_MS", "400");
+
+        // Every click while the first file's packer runs.
+        std::vector<Timed> steps;
+        for (const Click& click : c.after) {
+            steps.push_back({0, [&, click] {
+                                 now = started + std::chrono::milliseconds(click.ms);
+                                 if (click.escape) frm().Form_EscapeKey();
+                                 else compress();
+                             }});
+        }
+        steps.front().ready = [&] { return frm().console() && frm().console()->ProcessID() != 0; };
+        stepsDuringTheRun(std::move(steps));
+        compress();
+        platform::setPumpHook({});
+        clearKnobs();
+
+        const std::u16string first = u16(files[0]);
+        EXPECT_EQ(has(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)",
+                      clrRed),
+                  c.stops > 0);
+        EXPECT_EQ(has(u"Stopped after " + first + u": 2 files not processed", clrRed), c.stops == 1);
+        EXPECT_EQ(has(u"Stopped " + first + u": its packer was ended; 2 files not processed", clrRed), c.stops == 2);
+        for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(isPacked(files[i]), c.stops == 0) << files[i];
+        EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+    }
+}
+
 // Outside a run, Esc does nothing; a Stop before a packer run starts never
 // carries over to the next run.
 TEST_F(StopTest, EscapeOutsideARunDoesNothing) {

@@ -3,11 +3,13 @@
 // misbehave is the logic tests' part (tests/logic/hostile_packer*).
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -97,7 +99,9 @@ private slots:
         auto* button = w_->findChild<QPushButton*>("cmdCompress");
         QStringList captions;
         QTimer stops;
-        stops.setInterval(300);
+        // A click within the double-click time after the start would be the
+        // second click of a double click.
+        stops.setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 300);
         connect(&stops, &QTimer::timeout, this, [&] {
             if (captions.size() == 2) return;
             captions << button->text();

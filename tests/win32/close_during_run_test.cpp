@@ -150,11 +150,14 @@ TEST_F(RunControlTest, StopByClickAndEscape) {
     controls.lstFiles.addItems({platform::fromAnsi(folder / "a.exe"), platform::fromAnsi(folder / "b.exe")});
     std::vector<std::u16string> captions;
     const auto caption = [&] { captions.push_back(controls.cmdCompress.caption()); };
-    at(300, [&] {
+    // A click within the double-click time after the start would be the
+    // second click of a double click.
+    const UINT stop = GetDoubleClickTime() + 300;
+    at(stop, [&] {
         caption();
         SendMessageW(w.widgets().cmdCompress, BM_CLICK, 0, 0);
     });
-    at(600, [&] {
+    at(stop + 300, [&] {
         caption();
         SetFocus(w.widgets().lstFiles);
         PostMessageW(w.widgets().lstFiles, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -25,10 +25,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
       messageBox_(*this, std::move(overrides.messageBox)),
       programEnd_(std::move(overrides.endProgram)),
       cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
+      runProgress_(*this),
       controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
                 optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
                 cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
-                programEnd_,    cdlAddFiles_},
+                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_},
       frm_(controls_),
       paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
     rtbLog_.followBeat(paintBeat_);

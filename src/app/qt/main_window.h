@@ -9,6 +9,7 @@
 #include "app/qt/list_box.h"
 #include "app/qt/paint_beat.h"
 #include "app/qt/rich_text_box.h"
+#include "app/qt/run_progress.h"
 #include "app/qt/window_layout.h"
 
 namespace morvel::qt {
@@ -51,6 +52,8 @@ private:
     QtMessageBox messageBox_;
     QtProgramEnd programEnd_;
     QtAddFilesDialog cdlAddFiles_;
+    QtDoubleClickTime doubleClickTime_;
+    QtRunProgress runProgress_;
     frmUPXGUI::Controls controls_;
     frmUPXGUI frm_;
     // During a run the window is painted on a beat, not for every change.

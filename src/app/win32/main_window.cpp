@@ -115,10 +115,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
     cdlAddFiles_.setOwner(window_);
+    runProgress_ = std::make_unique<Win32RunProgress>(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
-        programEnd_, cdlAddFiles_});
+        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
     beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
     rtbLog_->followBeat(*beat_);
@@ -260,6 +261,10 @@ LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPAR
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != 0 && message == TaskbarProgress::buttonCreatedMessage()) {
+        runProgress_->taskbar().buttonCreated();
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND:
             command(LOWORD(wParam), HIWORD(wParam));
@@ -333,7 +338,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
-            if (code == BN_CLICKED) {
+            // The second click of a double click comes as a second
+            // BN_CLICKED from a push button, as BN_DOUBLECLICKED from one
+            // with BS_NOTIFY: either is a click, which the logic weighs.
+            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
                 frm_->cmdCompress_Click();
                 beat_->catchUp();
             }

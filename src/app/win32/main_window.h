@@ -8,6 +8,7 @@
 #include "app/win32/dialogs.h"
 #include "app/win32/drop_target.h"
 #include "app/win32/rich_text_box.h"
+#include "app/win32/run_progress.h"
 #include "app/win32/window_layout.h"
 
 namespace morvel::win32 {
@@ -70,6 +71,8 @@ private:
     Win32MessageBox messageBox_;
     Win32ProgramEnd programEnd_;
     Win32AddFilesDialog cdlAddFiles_;
+    Win32DoubleClickTime doubleClickTime_;
+    std::unique_ptr<Win32RunProgress> runProgress_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
     // The list's tool tip: the result of the row under the mouse.

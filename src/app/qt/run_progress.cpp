@@ -1,0 +1,28 @@
+#include "app/qt/run_progress.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include "app/form_table.h"
+#include "app/qt/qt_text.h"
+#include "app/run_caption.h"
+
+namespace morvel::qt {
+
+std::int32_t QtDoubleClickTime::doubleClickMs() const {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+void QtRunProgress::fileStarted(std::int32_t file, std::int32_t files, bool) {
+    // The launcher protocol has no failed state; the log and the rows
+    // tell of failures.
+    window_.setWindowTitle(toQ(runCaption(file, files)));
+    launcher_.showProgress(files > 0 ? static_cast<double>(file - 1) / files : 0.0);
+}
+
+void QtRunProgress::runOver() {
+    window_.setWindowTitle(toQ(std::u16string(form::kCaption)));
+    launcher_.hideProgress();
+}
+
+}  // namespace morvel::qt

@@ -1,0 +1,180 @@
+// A run in the Qt window (offscreen): the title names the file in progress
+// and the launcher entry its share of the run, over a session bus of the
+// test's own; a double click on Compress starts the run and does not stop
+// it, as the logic tells by the system's double-click time.
+#include <QDBusConnection>
+#include <QApplication>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/qt/launcher_entry.h"
+#include "app/qt/qt_event_pump.h"
+#include "log_reading.h"
+#include "platform/codepage.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using morvel::platform::fromAnsi;
+using namespace morvel::testing;
+
+namespace {
+
+// A session bus of the test's own, started before the application so that
+// the window finds it as the desktop's; none where dbus-daemon is missing.
+struct PrivateBus {
+    QString address;
+    long pid = 0;
+    PrivateBus() {
+        FILE* out = ::popen("timeout 30 dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!out) return;
+        char line[512] = {};
+        if (std::fgets(line, sizeof line, out)) address = QString::fromLocal8Bit(line).trimmed();
+        if (std::fgets(line, sizeof line, out)) pid = std::strtol(line, nullptr, 10);
+        ::pclose(out);
+        if (address.isEmpty() || pid <= 0) address.clear();
+        else qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
+    }
+    ~PrivateBus() {
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+};
+
+PrivateBus* bus = nullptr;
+
+}  // namespace
+
+// The launcher entry's signals as a listener on the bus sees them.
+class LauncherListener : public QObject {
+    Q_OBJECT
+public:
+    QStringList seen;  // "path uri progress visible"
+public slots:
+    void update(const QString& uri, const QVariantMap& properties, const QDBusMessage& message) {
+        seen << QStringLiteral("%1 %2 %3 %4")
+                    .arg(message.path(), uri, QString::number(properties.value("progress").toDouble()),
+                         properties.value("progress-visible").toBool() ? "shown" : "hidden");
+    }
+};
+
+class RunProgressTest : public QObject {
+    Q_OBJECT
+
+    morvel::qt::QtEventPump pump_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    WindowDoubles doubles_;
+    std::unique_ptr<morvel::qt::MainWindow> w_;
+    int savedInterval_ = 0;
+    fs::path a_, b_;
+
+    QPushButton* button() { return w_->findChild<QPushButton*>("cmdCompress"); }
+    QString log() { return QString::fromStdU16String(w_->controls().rtbLog.text()); }
+
+private slots:
+    void initTestCase() {
+        pump_.install();
+        savedInterval_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        doubles_ = {};
+        w_ = makeWindow(doubles_);
+        w_->controls().txtUPXSource.setText(fromAnsi(FAKEUPX_PATH));
+        w_->controls().cboCompression.setListIndex(0);
+        w_->controls().cboSilence.setListIndex(0);
+        a_ = fs::path(dir_->path().toStdString()) / "a.bin";
+        b_ = fs::path(dir_->path().toStdString()) / "b.bin";
+        writeFile(a_, std::string(30000, 'a'));
+        writeFile(b_, std::string(30000, 'b'));
+        w_->controls().lstFiles.addItems({fromAnsi(a_.string()), fromAnsi(b_.string())});
+        w_->show();
+    }
+
+    void cleanup() {
+        qunsetenv("FAKEUPX_SLEEP_MS");
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedInterval_);
+        w_.reset();
+    }
+
+    // The title during the run names the file in progress; after it, the
+    // program's own again.
+    void titleNamesTheFileInProgress() {
+        QCOMPARE(w_->windowTitle(), QString("Morvel"));
+        QStringList titles;
+        connect(w_.get(), &QWidget::windowTitleChanged, this, [&](const QString& t) { titles << t; });
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(titles, (QStringList{"Morvel - 1 of 2", "Morvel - 2 of 2", "Morvel"}));
+        QCOMPARE(w_->windowTitle(), QString("Morvel"));
+    }
+
+    // The launcher entry hears of every file and of the run's end.
+    void launcherEntryOnTheSessionBus() {
+        if (!bus || bus->address.isEmpty()) QSKIP("dbus-daemon is not installed or did not start: no test bus");
+        QDBusConnection listening = QDBusConnection::connectToBus(bus->address, "listener");
+        QVERIFY2(listening.isConnected(), qPrintable(listening.lastError().message()));
+        LauncherListener listener;
+        QVERIFY(listening.connect(QString(), QString(), "com.canonical.Unity.LauncherEntry", "Update", &listener,
+                                  SLOT(update(QString, QVariantMap, QDBusMessage))));
+        QTest::mouseClick(button(), Qt::LeftButton);
+        const QString path = morvel::qt::LauncherEntry::kObjectPath, uri = morvel::qt::LauncherEntry::kAppUri;
+        const QStringList expected = {path + " " + uri + " 0 shown", path + " " + uri + " 0.5 shown",
+                                      path + " " + uri + " 0 hidden"};
+        QTRY_VERIFY2_WITH_TIMEOUT(listener.seen.size() >= expected.size(),
+                                  qPrintable("waited for 3 launcher signals, had: " + listener.seen.join(", ")), 10000);
+        QCOMPARE(listener.seen, expected);
+        QDBusConnection::disconnectFromBus("listener");
+    }
+
+    // The second click of a double click reaches the button as the system
+    // sends it (press, double click, release) while the run goes on.
+    void doubleClickOnCompress_data() {
+        QTest::addColumn<int>("intervalMs");  // the system's double-click time
+        QTest::addColumn<int>("secondAfterMs");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("double click") << 10000 << 0 << false;
+        QTest::newRow("second click after the double-click time") << 100 << 300 << true;
+    }
+    void doubleClickOnCompress() {
+        QFETCH(int, intervalMs);
+        QFETCH(int, secondAfterMs);
+        QFETCH(bool, stopped);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(intervalMs);
+        qputenv("FAKEUPX_SLEEP_MS", "1000");
+        bool clicked = false;
+        QTimer::singleShot(secondAfterMs, this, [&] {
+            clicked = true;
+            QTest::mousePress(button(), Qt::LeftButton);
+            QTest::mouseDClick(button(), Qt::LeftButton);
+            QTest::mouseRelease(button(), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QVERIFY2(clicked, "the second click did not come during the run");
+        QCOMPARE(log().contains("Stop: the current file finishes"), stopped);
+        QCOMPARE(log().contains("Stopped after " + QString::fromStdString(a_.string()) + ": 1 file not processed"),
+                 stopped);
+        QCOMPARE(isPacked(b_), !stopped);
+        QCOMPARE(button()->text(), QString("Compress"));
+    }
+};
+
+int main(int argc, char** argv) {
+    PrivateBus privateBus;
+    bus = &privateBus;
+    QApplication app(argc, argv);
+    RunProgressTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "run_progress_test.moc"
