@@ -1,14 +1,15 @@
 #include "files/copies_left_out.h"
 
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "files/packer_temporary.h"
 
 namespace morvel {
 namespace {
 
-using Names = std::unordered_set<std::u16string_view>;
+// Names another name is a copy of, each with whether it stands in the folder.
+using Owners = std::unordered_map<std::u16string_view, bool>;
 
 char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -63,16 +64,25 @@ std::vector<bool> copiesLeftOut(const std::vector<std::u16string>& names, NameKe
     std::vector<std::u16string> keys;
     keys.reserve(names.size());
     for (const std::u16string& name : names) keys.push_back(key(name));
-    // Every name, for the backups; the stems of the names that may own a
-    // temporary, for the temporaries.
-    Names all(keys.begin(), keys.end());
-    Names stems;
+    // The files the copies would belong to, then whether each stands here:
+    // the maps hold only what the copies ask for, however large the folder.
+    Owners files, stems;
     for (const std::u16string& k : keys) {
-        if (!packerTemporaryStem(k, upx)) stems.insert(packerStem(k));
+        if (const auto name = backupOf(k, bak)) files.emplace(*name, false);
+        if (const auto stem = packerTemporaryStem(k, upx)) stems.emplace(*stem, false);
     }
+    for (const std::u16string& k : keys) {
+        if (const auto it = files.find(k); it != files.end()) it->second = true;
+        if (packerTemporaryStem(k, upx)) continue;
+        if (const auto it = stems.find(packerStem(k)); it != stems.end()) it->second = true;
+    }
+    const auto stands = [](const Owners& owners, const std::optional<std::u16string_view>& name) {
+        if (!name) return false;
+        const auto it = owners.find(*name);
+        return it != owners.end() && it->second;
+    };
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (const auto name = backupOf(keys[i], bak); name && all.contains(*name)) leftOut[i] = true;
-        else if (const auto stem = packerTemporaryStem(keys[i], upx); stem && stems.contains(*stem)) leftOut[i] = true;
+        leftOut[i] = stands(files, backupOf(keys[i], bak)) || stands(stems, packerTemporaryStem(keys[i], upx));
     }
     return leftOut;
 }
