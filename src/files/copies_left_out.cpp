@@ -40,7 +40,7 @@ std::optional<std::u16string_view> backupOf(std::u16string_view name, std::u16st
 
 // Whether the name may be of either shape, whatever the comparison of
 // names: ASCII letters without case, any number after the last dot. Cheap,
-// so that most folders never build the sets.
+// so that most folders never build the maps.
 bool mayBeCopy(std::u16string_view name) {
     if (endsWithFolded(name, u".upx") || endsWithFolded(name, u".bak")) return true;
     const std::size_t dot = name.rfind(u'.');
