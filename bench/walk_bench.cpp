@@ -1,11 +1,15 @@
 // How long the folder walk takes over a large tree, next to `find -type f`
-// over the same tree. Goal: the walk within twice the time of find.
+// over the same tree. Goal: the walk within twice the time of find. Then
+// one flat folder of 100,000 files twice: plain names, and half of them
+// backups of the other half, which the walk leaves out (what telling them
+// apart costs).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +48,20 @@ bool makeTree(const std::string& root) {
                 ::close(fd);
             }
         }
+    }
+    return true;
+}
+
+// One folder of count files: fileNNNNN.exe, or every other one that file's
+// backup fileNNNNN.exe.bak.
+bool makeFlatFolder(const std::string& folder, int count, bool backups) {
+    if (::mkdir(folder.c_str(), 0755) != 0) return false;
+    char name[64];
+    for (int f = 0; f < count; ++f) {
+        std::snprintf(name, sizeof name, backups && f % 2 ? "/file%05d.exe.bak" : "/file%05d.exe", backups ? f / 2 : f);
+        const int fd = ::open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        ::close(fd);
     }
     return true;
 }
@@ -96,6 +114,26 @@ int main() {
     std::printf("find -type f:         %ld files, best of %d: %.1f ms\n", found, kRounds, bestFind);
     std::printf("ratio walk / find:    %.2f (goal <= 2)\n", bestWalk / bestFind);
     if (found >= 0 && static_cast<std::size_t>(found) != walked) std::printf("FILE COUNTS DIFFER\n");
+
+    for (const bool backups : {false, true}) {
+        const std::string flat = root + (backups ? "/flat-with-backups" : "/flat");
+        if (!makeFlatFolder(flat, 100000, backups)) {
+            std::perror("making the flat folder");
+            break;
+        }
+        double best = 1e300;
+        std::int64_t leftOut = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto start = Clock::now();
+            const auto list = morvel::modAllFilesInFolders::AllFilesInFolder(morvel::platform::fromAnsi(flat), false,
+                                                                             &leftOut);
+            best = std::min(best, millisecondsSince(start));
+            walked = list.size();
+        }
+        std::printf("flat folder of 100000 files, %s: %zu listed, %lld left out, best of %d: %.1f ms\n",
+                    backups ? "half of them backups" : "plain names", walked, static_cast<long long>(leftOut),
+                    kRounds, best);
+    }
 
     std::filesystem::remove_all(root);
     return 0;

@@ -15,8 +15,10 @@
 #include "common/decimal.h"
 #include "common/scope_exit.h"
 #include "files/backup_copy.h"
+#include "files/packer_temporary.h"
 #include "platform/conventions.h"
 #include "platform/file_facts.h"
+#include "platform/file_removal.h"
 #include "platform/process.h"
 #include "settings/modINIHandling.h"
 
@@ -158,10 +160,12 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
             return FileEnd::Next;
         }
     }
-    // The packer writes NAME.upx beside the file and renames it over the
-    // file at its end: one that is there after a stopped run is its.
-    const std::u16string temporary = name + u".upx";
-    const bool temporaryBefore = platform::fileAttributes(temporary).has_value();
+    // The temporary the packer will take, as it chooses it: a name that is
+    // free now, so whatever stands there once the packer was ended is its
+    // leftover. Morvel may remove it only while this file's packer runs.
+    temporary_ = packerTemporary(name, [](const std::u16string& p) { return platform::fileAttributes(p).has_value(); });
+    leftover_.clear();
+    const ScopeExit forget([this] { temporary_.reset(); });
     const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
     std::int32_t exitCode = 0;
     outputShown_ = outputDropped_ = 0;
@@ -191,13 +195,11 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     }
     if (stops_ >= 2 && endedByTerminate(exitCode)) {
         // Ended by the second Stop: the file itself is whole, as the
-        // packer replaces it only at its end. Its temporary file is left
-        // where it is: Morvel deletes nothing of the user's on a guess.
-        std::u16string tip = u"Stopped: its packer was ended";
-        if (!temporaryBefore && platform::fileAttributes(temporary)) {
-            log_.AddLog(u"The stopped packer left its temporary file " + temporary + u" (not removed)", clrRed);
-            tip += u"; it left " + temporary;
-        }
+        // packer replaces it only at its end, and what it had written so far
+        // is of no use. One that would not end still writes: its temporary
+        // stays.
+        if (exitCode != static_cast<std::int32_t>(platform::kStillActive)) removeLeftover();
+        const std::u16string tip = u"Stopped: its packer was ended" + leftover_;
         rowResult(summary, row, RowMark::Stopped, tip);
         return FileEnd::PackerEnded;
     }
@@ -248,7 +250,23 @@ void BatchRun::end() {
     // further file.
     if (!Console) return;
     stops_ = std::max(stops_, 2);
-    Console->Terminate();
+    // The program ends once this returns, before the run sees its packer
+    // end: the leftover goes now.
+    if (Console->Terminate()) removeLeftover();
+}
+
+void BatchRun::removeLeftover() {
+    if (!temporary_) return;
+    const std::u16string temporary = std::move(*temporary_);
+    temporary_.reset();
+    if (!platform::fileAttributes(temporary)) return;
+    if (const auto failure = platform::removeFile(temporary)) {
+        log_.AddLog(u"Cannot remove the stopped packer's temporary file " + temporary + u": " + *failure, clrRed);
+        leftover_ = u"; it left " + temporary + u", which cannot be removed: " + *failure;
+        return;
+    }
+    log_.AddLog(u"Removed the stopped packer's temporary file " + temporary, clrWhite);
+    leftover_ = u"; its temporary file " + temporary + u" was removed";
 }
 
 void BatchRun::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {

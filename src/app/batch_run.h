@@ -87,6 +87,9 @@ private:
     void notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why);
     // The lines that end a stopped run: which file, how many were left.
     void logStop(const std::u16string& name, bool packerEnded, std::int32_t left);
+    // Removes what a packer ended in the middle left of its temporary
+    // file, once, and says so in the log and in leftover_.
+    void removeLeftover();
     // The backup copy of one file, and its line in the log; the reason
     // when there is none and the file must not be packed.
     std::optional<std::u16string> backUp(const std::u16string& name);
@@ -107,6 +110,10 @@ private:
     // 2 or more end its packer.
     int stops_ = 0;
     std::vector<RowResult> results_;
+    // The temporary file of the packer run in progress, while it may be
+    // removed; and what became of it after a Stop, for the row's tool tip.
+    std::optional<std::u16string> temporary_;
+    std::u16string leftover_;
     // Of the packer run in progress: characters shown and dropped.
     std::int64_t outputShown_ = 0;
     std::int64_t outputDropped_ = 0;

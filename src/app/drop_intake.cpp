@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "app/frmUPXGUI.h"
+#include "common/decimal.h"
 #include "files/modAllFilesInFolders.h"
 #include "platform/codepage.h"
 #include "settings/modINIHandling.h"
@@ -16,8 +17,13 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
     // Rows are gathered and appended in one go: one update of the list, not
     // one per row. What was gathered is still added if a step fails.
     std::vector<std::u16string> rows;
+    // Backup copies and packer leftovers the walks left out: listed, a run
+    // would pack them.
+    std::int64_t leftOut = 0;
     auto append = [&] {
         if (!rows.empty()) c_.lstFiles.addItems(rows);
+        if (leftOut == 1) AddLog(u"Left out 1 backup copy or packer temporary file", clrWhite);
+        else if (leftOut > 1) AddLog(u"Left out " + decimal(leftOut) + u" backup copies and packer temporary files", clrWhite);
     };
     try {
         for (const std::u16string& name : fileNames) {
@@ -30,7 +36,9 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
             if (FolderExists(name)) {
                 // The walk lists only what its searches reported as ordinary
                 // files, which is all that a second test of each entry asks.
-                auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders);
+                std::int64_t copies = 0;
+                auto entries = modAllFilesInFolders::AllFilesInFolder(name, subfolders, &copies);
+                leftOut += copies;
                 if (modAllFilesInFolders::IsEmptyList(entries)) continue;
                 if (rows.empty()) {
                     rows = std::move(entries);

@@ -5,9 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "files/copies_left_out.h"
 #include "platform/conventions.h"
 #include "platform/dir_search.h"
 #include "platform/file_facts.h"
+#include "platform/file_name_key.h"
 
 namespace morvel::modAllFilesInFolders {
 namespace {
@@ -45,7 +47,7 @@ bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".
 // folder ends in the separator. The directory search has one state for the
 // whole program, so the folder's search runs to its end before its
 // subfolders are walked.
-TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors) {
+TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors, std::int64_t& leftOut) {
     TextList files = EmptyList();
     const auto identity = platform::fileIdentity(folder);
     if (identity && std::find(ancestors.begin(), ancestors.end(), *identity) != ancestors.end()) {
@@ -56,12 +58,14 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
     // One read of the folder serves both lists: the search that reports
     // directories too knows every name it reports as a file or a directory,
     // and its files are exactly those of the ordinary-entry search, in the
-    // same order.
+    // same order. Its file names are gathered first: whether one is a copy
+    // of another beside it is known only once the folder is read.
+    std::vector<std::u16string> names;
     TextList folders = EmptyList();
     const auto what = subfolders ? platform::SearchFor::EntriesAndDirectories : platform::SearchFor::OrdinaryEntries;
     for (auto name = platform::dirStart(pattern, what); !name.empty(); name = platform::dirNext()) {
         if (!platform::dirReportedDirectory()) {
-            tolerant([&] { AddToArray(files, folder + name); });
+            tolerant([&] { names.push_back(std::move(name)); });
             continue;
         }
         if (isDotEntry(name)) continue;
@@ -75,6 +79,14 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
             }
         });
     }
+    // Without the memory to tell copies apart, every file is listed.
+    std::vector<bool> copies;
+    tolerant([&] { copies = copiesLeftOut(names, platform::fileNameKey); });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i < copies.size() && copies[i]) ++leftOut;
+        else tolerant([&] { AddToArray(files, folder + names[i]); });
+    }
+    names = {};
     if (IsEmptyList(folders)) return files;
 
     tolerant([&] {
@@ -82,7 +94,7 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
         if (identity) onPath.emplace(ancestors, *identity);
         for (const std::u16string& path : folders) {
             tolerant([&] {
-                TextList below = walk(path + platform::pathSeparator(), subfolders, ancestors);
+                TextList below = walk(path + platform::pathSeparator(), subfolders, ancestors, leftOut);
                 if (IsEmptyList(below)) return;
                 if (IsEmptyList(files)) {
                     files = std::move(below);
@@ -108,11 +120,14 @@ void AddToArray(TextList& list, std::u16string value) {
     }
 }
 
-TextList AllFilesInFolder(std::u16string folder, bool subfolders) {
+TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut) {
     const char16_t separator = platform::pathSeparator();
     if (folder.empty() || folder.back() != separator) folder += separator;
     Ancestors ancestors;
-    return walk(folder, subfolders, ancestors);
+    std::int64_t copies = 0;
+    TextList files = walk(folder, subfolders, ancestors, copies);
+    if (leftOut) *leftOut = copies;
+    return files;
 }
 
 }  // namespace morvel::modAllFilesInFolders

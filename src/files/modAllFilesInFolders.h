@@ -1,6 +1,7 @@
 #pragma once
 // The folder walk: turns a dropped folder into the full paths of the
 // ordinary files in it, and on request in all of its subfolders.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ void AddToArray(TextList& list, std::u16string value);
 // names as the directory search reports them. Hidden and system entries are
 // neither listed nor entered; "." and ".." are never entered.
 //
+// A backup copy or a packer temporary of a file beside it (files/
+// copies_left_out.h) is left out: a run would pack it. leftOut, when
+// given, is set to how many were.
+//
 // Links to folders are followed, but a folder that is already on the walk's
 // own path down from folder is not entered again, so a link back to an
 // enclosing folder adds nothing and the walk ends.
@@ -34,6 +39,6 @@ void AddToArray(TextList& list, std::u16string value);
 // A path that names no readable folder gives the empty list. Only running
 // out of memory before the first search throws; later, a step that fails
 // is skipped and loses only what that step would have added.
-TextList AllFilesInFolder(std::u16string folder, bool subfolders);
+TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut = nullptr);
 
 }  // namespace morvel::modAllFilesInFolders

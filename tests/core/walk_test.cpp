@@ -135,6 +135,52 @@ TEST_F(Walk, EveryPathItListsPassesFileExists) {
     }
 }
 
+// Backup copies and packer temporaries of a file beside them are left out
+// (a run would pack them) and counted, in every folder of the walk; the
+// same names without their file are listed.
+TEST(WalkOfCopies, LeavesOutCopiesOfAFileBesideThem) {
+    const testing::ScratchFolder tree;
+    tree.folder("D");
+    tree.folder(native("D/S"));
+    tree.folder(native("D/T"));
+    for (const char* file : {"D/big1.exe", "D/big1.exe.bak", "D/big1.exe.bak.1", "D/big1.upx", "D/ls", "D/ls.000",
+                             "D/S/a.tar.gz", "D/S/a.tar.upx", "D/S/a.tar.gz.bak", "D/T/q.upx", "D/T/q.exe.bak"})
+        tree.file(native(file));
+    // Windows takes names without case: this is a backup of a.tar.gz there.
+    tree.file(native("D/S/A.TAR.GZ.BAK.2"));
+#ifdef _WIN32
+    const std::int64_t leftInD = 4, leftInS = 3;
+#else
+    const std::int64_t leftInD = 4, leftInS = 2;
+#endif
+    struct Case {
+        bool subfolders;
+        Paths listed;
+        std::int64_t leftOut;
+    };
+#ifdef _WIN32
+    const Paths s = {"D/S/a.tar.gz"};
+#else
+    const Paths s = {"D/S/a.tar.gz", "D/S/A.TAR.GZ.BAK.2"};
+#endif
+    Paths all = {"D/big1.exe", "D/ls"};
+    all.insert(all.end(), s.begin(), s.end());
+    for (const char* t : {"D/T/q.exe.bak", "D/T/q.upx"}) all.push_back(t);
+    const Case cases[] = {
+        {false, {"D/big1.exe", "D/ls"}, leftInD},
+        {true, all, leftInD + leftInS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subfolders ? "with subfolders" : "without subfolders");
+        std::int64_t leftOut = -1;
+        const TextList found = AllFilesInFolder(fromAnsi(tree / "D"), c.subfolders, &leftOut);
+        Paths expected;
+        for (const std::string& rel : c.listed) expected.push_back(tree / native(rel));
+        EXPECT_EQ(asBytes(found), expected);
+        EXPECT_EQ(leftOut, c.leftOut);
+    }
+}
+
 TEST(WalkOrder, NamesFoldToUpperCase) {
     struct Case {
         const char* what;

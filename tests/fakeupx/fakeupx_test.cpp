@@ -285,20 +285,50 @@ TEST_F(FakeUpx, ErrorLinesOnStderrKeepTheirPlace) {
     EXPECT_NE(r.line(7).find(path("a")), std::string::npos) << r.output;
 }
 
-TEST_F(FakeUpx, ATemporaryLeftBeforeIsKeptAndTheFileRefused) {
-    write("f", smallText());
-    write("f.upx", "left by a stopped run");
-    const RunResult r = runUpx({"-9", path("f")});
-    EXPECT_EQ(r.exitCode, 1);
-    const std::string refusal = "upx: " + path("f") + ": cannot create the temporary file f.upx: ";
-#ifdef _WIN32
-    // The reason is in the system's words.
-    EXPECT_EQ(r.line(6).rfind(refusal, 0), 0u) << r.output;
-#else
-    EXPECT_EQ(r.line(6), refusal + "File exists") << r.output;
-#endif
-    EXPECT_EQ(read("f"), smallText());
-    EXPECT_EQ(read("f.upx"), "left by a stopped run");
+// The temporary is named as the real packer names it: the last extension
+// of the file's name replaced by ".upx", else the first free of STEM.000 to
+// STEM.999. Names taken are left alone; with all of them taken the file is
+// refused. Each case takes every name of its sequence: a packer that tried
+// any other name would pack the file.
+TEST_F(FakeUpx, TemporaryTakesTheFirstFreeNameOfTheSequence) {
+    struct Case {
+        const char* file;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"big1.exe", "big1"},
+        {"a.tar.gz", "a.tar"},
+        {"ls", "ls"},
+        {"q.upx", "q"},  // its own name is taken: q.000 first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        removeAll();
+        write(c.file, smallText());
+        std::vector<std::string> sequence{std::string(c.stem) + ".upx"};
+        for (int k = 0; k < 1000; ++k) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, ".%03d", k);
+            sequence.push_back(c.stem + std::string(digits));
+        }
+        for (const std::string& name : sequence) {
+            if (name != c.file) write(name, "taken");
+        }
+        RunResult r = runUpx({"-9", path(c.file)});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.line(6), "upx: " + path(c.file) + ": could not create a temporary file name") << r.output;
+        EXPECT_EQ(read(c.file), smallText());
+
+        // The last name free: taken for the run, then renamed over the file.
+        fs::remove(path(sequence.back()));
+        r = runUpx({"-9", path(c.file)});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(read(c.file).substr(0, kMagic.size()), kMagic);
+        EXPECT_FALSE(fs::exists(path(sequence.back())));
+        for (const std::string& name : sequence) {
+            if (name != c.file && name != sequence.back()) ASSERT_EQ(read(name), "taken") << name;
+        }
+    }
 }
 
 }  // namespace

@@ -94,15 +94,23 @@ struct TemporaryName {
     }
 };
 
-// The new file NAME.upx in folder; never one that is there already.
+// The first temporary of base's sequence that can be made new in folder;
+// an invalid descriptor with errno set when none can (EEXIST: all taken).
 UniqueFd createTemporary(int folder, const std::string& base, TemporaryName& temporary) {
-    std::string name = temporaryName(base);
-    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() >= 0) {
-        temporary.folder = folder;
-        temporary.name = std::move(name);
+    for (int number = -1; number < kTemporaryNumbers; ++number) {
+        std::string name = temporaryName(base, number);
+        struct stat st;
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.get() < 0 && errno == EEXIST) continue;
+        if (fd.get() >= 0) {
+            temporary.folder = folder;
+            temporary.name = std::move(name);
+        }
+        return fd;
     }
-    return fd;
+    errno = EEXIST;
+    return UniqueFd();
 }
 
 // Writes all of bytes; the errno of the failure, or 0.
@@ -119,8 +127,6 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string temporaryName(const std::string& base) { return base.substr(0, 255 - 4) + ".upx"; }
-
 std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
                         const std::function<void()>& halfway) {
     const std::size_t slash = path.rfind('/');
@@ -132,7 +138,8 @@ std::string replaceFile(const std::string& path, std::span<const std::uint8_t> b
     UniqueFd fd = createTemporary(folder.get(), base, temporary);
     if (fd.get() < 0) {
         const int error = errno;
-        return failure(("cannot create the temporary file " + temporaryName(base)).c_str(), error);
+        if (error == EEXIST) return kNoTemporaryName;
+        return failure(("cannot create the temporary file " + temporaryName(base, -1)).c_str(), error);
     }
 
     const std::size_t half = bytes.size() / 2;

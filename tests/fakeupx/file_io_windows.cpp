@@ -114,22 +114,28 @@ FileContents readWholeFile(const std::string& name) {
     return result;
 }
 
-std::string temporaryName(const std::string& base) { return base.substr(0, 255 - 4) + ".upx"; }
-
 std::string replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode,
                         const std::function<void()>& halfway) {
     const std::size_t slash = path.find_last_of("\\/:");
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
 
+    // The first name of the sequence that is free and can be made new.
     TemporaryName temporary;
-    const std::string name = folder + temporaryName(base);
-    Handle out(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.isOpen()) {
+    Handle out(INVALID_HANDLE_VALUE);
+    for (int number = -1; number < kTemporaryNumbers && !out.isOpen(); ++number) {
+        const std::string name = folder + temporaryName(base, number);
+        if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        out.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (out.isOpen()) {
+            temporary.path = name;
+            break;
+        }
         const DWORD error = GetLastError();
-        return failure(("cannot create the temporary file " + temporaryName(base)).c_str(), error);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return failure(("cannot create the temporary file " + temporaryName(base, number)).c_str(), error);
     }
-    temporary.path = name;
+    if (!out.isOpen()) return kNoTemporaryName;
 
     const auto writeAll = [&](std::size_t from, std::size_t to) {
         while (from < to) {

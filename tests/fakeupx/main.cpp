@@ -28,7 +28,7 @@
 //                              stdout and stderr open for n ms, then writes
 //                              "the grandchild lets go" to stdout and ends
 //   FAKEUPX_WRITE_PAUSE_MS=n   sleep n ms when half of a new file is written
-//                              to its temporary NAME.upx (the report so far
+//                              to its temporary (STEM.upx; the report so far
 //                              flushed first): a packer to stop mid-write
 //   FAKEUPX_BUSY_MS=n          keep a processor busy for n ms per file
 //   FAKEUPX_LINE_DELAY_MS=n    every line in a write of its own, n ms apart

@@ -393,23 +393,33 @@ TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLines) {
 }
 
 // The close is served inside the run: the settings are saved, the packer
-// is ended (it would hang for a day) and the program ends there; should the
-// end return, the run starts no further file.
+// is ended (it would hang for a day) with its half-written temporary removed,
+// and the program ends there; should the end return, the run starts no
+// further file.
 TEST_F(BatchRunTest, CloseDuringARunSavesEndsThePackerAndEnds) {
     setKnob("FAKEUPX_WRITE_PAUSE_MS", "86400000");
     start();
     usePacker();
     addRows({a, b});
-    bool duringRun = false, savedBeforeEnd = false;
+    const std::string temporary = fs::path(a).replace_extension(".upx").string();
+    bool duringRun = false, savedBeforeEnd = false, temporaryAtEnd = true;
+    std::vector<std::u16string> logAtEnd;
     w().programEnd.onEnd = [&] {
         duringRun = frm().console() != nullptr;
         savedBeforeEnd = fs::exists(folder / "Settings.ini");
+        temporaryAtEnd = fs::exists(temporary);
+        logAtEnd = texts(log());
     };
-    stepsDuringTheRun({{300, [&] { frm().Form_Unload(); }}});
+    // Once the packer has begun its temporary, however slowly it starts.
+    stepsDuringTheRun({{300, [&] { frm().Form_Unload(); }, [&] { return fs::exists(temporary); }}});
     compress();
     EXPECT_EQ(w().programEnd.ends, 1);
     EXPECT_TRUE(duringRun);
     EXPECT_TRUE(savedBeforeEnd);
+    EXPECT_FALSE(temporaryAtEnd) << "the ended packer's temporary was still there when the program ended";
+    EXPECT_EQ(std::count(logAtEnd.begin(), logAtEnd.end(), u"Removed the stopped packer's temporary file " + u16(temporary)), 1);
+    EXPECT_EQ(w().lstFiles.rowToolTip(0),
+              u"Stopped: its packer was ended; its temporary file " + u16(temporary) + u" was removed");
     EXPECT_EQ(readFile(a), aBytes);
     EXPECT_EQ(readFile(b), bBytes);
     const auto all = texts(log());

@@ -85,6 +85,64 @@ TEST_F(DropIntakeTest, NameTheCodePageCannotHoldIsRefused) {
     EXPECT_EQ(lines[0].colour, clrRed);
 }
 
+// A folder's backup copies and the packer's leftovers beside their file are
+// left out, and one white line says how many; named by themselves they are
+// the user's choice and listed.
+TEST_F(DropIntakeTest, BackupsAndPackerLeftoversOfAFolderAreLeftOut) {
+    for (const char* f : {"B", "B/S"}) folder.folder(native(f));
+    for (const char* f : {"B/app.exe", "B/app.exe.bak", "B/app.exe.bak.1", "B/app.upx", "B/S/lib.so", "B/S/lib.so.bak"})
+        folder.file(native(f));
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;  // one drop
+        bool subfolders;
+        std::vector<std::string> expected;
+        const char16_t* line;  // the white line, if any
+    };
+    const Case cases[] = {
+        {"a folder and its subfolders", {"B"}, true, {"B/app.exe", "B/S/lib.so"},
+         u"Left out 4 backup copies and packer temporary files"},
+        {"two folders in one drop", {"B", "B/S"}, false, {"B/app.exe", "B/S/lib.so"},
+         u"Left out 4 backup copies and packer temporary files"},
+        {"one left out", {"B/S"}, false, {"B/S/lib.so"}, u"Left out 1 backup copy or packer temporary file"},
+        {"named by themselves", {"B/app.exe.bak", "B/app.upx"}, false, {"B/app.exe.bak", "B/app.upx"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        w().chkSubfolders.setValue(c.subfolders ? 1 : 0);
+        std::vector<std::u16string> names;
+        for (const std::string& n : c.names) names.push_back(path(n));
+        frm().lstFiles_OLEDragDrop(names);
+        std::vector<std::u16string> expected;
+        for (const std::string& e : c.expected) expected.push_back(path(e));
+        EXPECT_EQ(rows(), expected);
+        const std::vector<LogLine> lines = log();
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text, c.line);
+            EXPECT_EQ(lines[0].colour, clrWhite);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+
+    // Add folder... says it too, and with backups off the next run packs
+    // the file alone: its backups stay as they were.
+    fresh();
+    usePacker();
+    setOptions(0, 3, 0);
+    w().chkSubfolders.setValue(1);
+    w().cdlAddFiles.folder = path("B");
+    frm().lstFiles_AddFolder();
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log()[0].text, u"Left out 4 backup copies and packer temporary files");
+    frm().cmdCompress_Click();
+    EXPECT_TRUE(isPacked(folder / native("B/app.exe")));
+    for (const char* f : {"B/app.exe.bak", "B/app.exe.bak.1", "B/app.upx", "B/S/lib.so.bak"})
+        EXPECT_FALSE(isPacked(folder / native(f))) << f;
+}
+
 TEST_F(DropIntakeTest, DroppedFolderIsCompressedInOrder) {
     usePacker();
     setOptions(0, 3, 0);

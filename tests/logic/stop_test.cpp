@@ -41,6 +41,10 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [&](const LogLine& l) { return l.text == text && l.colour == colour; });
     }
+    // The temporary the packer takes first: the last extension replaced.
+    static std::string temporaryOf(const std::string& file) {
+        return fs::path(file).replace_extension(".upx").string();
+    }
     std::vector<std::string> files, bytes;
 };
 
@@ -50,7 +54,7 @@ struct StopCase {
     int stops;               // Stops given, 300 ms apart, from 300 ms into the run
     bool byEscape;           // the Esc key in place of the button
     bool firstPacked;        // the first file, after the run
-    bool temporaryLeft;      // the first file's NAME.upx is left and named
+    bool temporaryBegun;     // the packer had begun the first file's temporary
 };
 
 const StopCase kCases[] = {
@@ -59,6 +63,7 @@ const StopCase kCases[] = {
     {"sleeping, Esc", {{"FAKEUPX_SLEEP_MS", "1200"}}, 1, true, true, false},
     {"writing line by line", {{"FAKEUPX_LINE_DELAY_MS", "150"}}, 1, false, true, false},
     // The second Stop ends it; the file is as it was.
+    // Its temporary half written: removed.
     {"hanging mid-write", {{"FAKEUPX_WRITE_PAUSE_MS", "86400000"}}, 2, false, false, true},
     {"hanging mid-write, Esc", {{"FAKEUPX_WRITE_PAUSE_MS", "86400000"}}, 2, true, false, true},
     {"flooding", {{"FAKEUPX_WRITE_MB", "4096"}}, 2, false, false, false},
@@ -73,7 +78,7 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         setOptions(0, 0, 0);
         for (std::size_t i = 0; i < files.size(); ++i) {
             writeFile(files[i], bytes[i]);
-            fs::remove(files[i] + ".upx");
+            fs::remove(temporaryOf(files[i]));
         }
         addRows(files);
         for (const auto& [name, value] : c.knobs) setKnob(name, value);
@@ -88,8 +93,8 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
                        }};
             // A packer that hangs mid-write is ended only once it has begun
             // its temporary file, however slowly it starts.
-            const std::string temporary = files[0] + ".upx";
-            if (c.temporaryLeft && k + 1 == c.stops) stop.ready = [temporary] { return fs::exists(temporary); };
+            const std::string temporary = temporaryOf(files[0]);
+            if (c.temporaryBegun && k + 1 == c.stops) stop.ready = [temporary] { return fs::exists(temporary); };
             steps.push_back(std::move(stop));
         }
         stepsDuringTheRun(std::move(steps));
@@ -118,9 +123,10 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
             EXPECT_TRUE(has(u"Stopped " + first + u": its packer was ended; 2 files not processed", clrRed));
             EXPECT_FALSE(has(u"Finished " + first, clrGreen));
         }
-        const std::u16string leftover = u"The stopped packer left its temporary file " + first + u".upx (not removed)";
-        EXPECT_EQ(has(leftover, clrRed), c.temporaryLeft);
-        EXPECT_EQ(fs::exists(files[0] + ".upx"), c.temporaryLeft);
+        // What the ended packer had written of its temporary is removed.
+        const std::u16string temporary = u16(temporaryOf(files[0]));
+        EXPECT_EQ(has(u"Removed the stopped packer's temporary file " + temporary, clrWhite), c.temporaryBegun);
+        EXPECT_FALSE(fs::exists(temporaryOf(files[0])));
         const auto all = texts(log());
         EXPECT_EQ(all[all.size() - 2], u"Finished all files");
         EXPECT_EQ(all.back(), c.stops == 1 ? u"Done 1, refused 0, failed 0, skipped 2; 1 file changed: 40000 bytes before, " +
@@ -129,13 +135,17 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         // Each row tells what became of it.
         using controls::RowMark;
         EXPECT_EQ(w().lstFiles.rowMark(0), c.stops == 1 ? RowMark::Done : RowMark::Stopped);
+        if (c.stops == 2) {
+            EXPECT_EQ(w().lstFiles.rowToolTip(0),
+                      u"Stopped: its packer was ended" +
+                          (c.temporaryBegun ? u"; its temporary file " + temporary + u" was removed" : u""));
+        }
         for (std::int32_t row : {1, 2}) {
             EXPECT_EQ(w().lstFiles.rowMark(row), RowMark::Skipped);
             EXPECT_EQ(w().lstFiles.rowToolTip(row), u"Not processed: the run was stopped");
         }
 
         // A fresh run: every row again, from the first.
-        fs::remove(files[0] + ".upx");
         const std::size_t before = log().size();
         compress();
         const std::vector<LogLine> lines = log();
@@ -223,19 +233,72 @@ TEST_F(StopTest, EscapeOutsideARunDoesNothing) {
     EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
 }
 
-// A temporary NAME.upx that was there before the run is the user's: a
-// stopped packer that refuses to touch it is not said to have left it.
-TEST_F(StopTest, TemporaryFileFromBeforeIsNotNamed) {
-    writeFile(files[0] + ".upx", "the user's own");
+// A NAME.upx that was there before the run is the user's: the packer takes
+// NAME.000 instead, and only that is removed once it was ended, and only
+// when it had begun it.
+TEST_F(StopTest, TemporaryFromBeforeIsKept) {
+    struct Case {
+        const char* packer;
+        const char* knob;
+        bool begun;  // whether the packer had begun its own temporary
+    };
+    const Case cases[] = {
+        {"sleeping", "FAKEUPX_SLEEP_MS", false},
+        {"hanging mid-write", "FAKEUPX_WRITE_PAUSE_MS", true},
+    };
+    const std::string before = temporaryOf(files[0]);
+    const std::string own = fs::path(files[0]).replace_extension(".000").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packer);
+        fresh();
+        usePacker();
+        setOptions(0, 0, 0);
+        addRows(files);
+        writeFile(before, "the user's own");
+        setKnob(c.knob, "86400000");
+        Timed second{600, [&] { compress(); }};
+        if (c.begun) second.ready = [&] { return fs::exists(own); };
+        stepsDuringTheRun({{300, [&] { compress(); }}, std::move(second)});
+        compress();
+        platform::setPumpHook({});
+        clearKnobs();
+
+        EXPECT_EQ(readFile(before), "the user's own");
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_EQ(readFile(files[0]), bytes[0]);
+        const auto all = texts(log());
+        EXPECT_EQ(std::count(all.begin(), all.end(), u"Removed the stopped packer's temporary file " + u16(own)),
+                  c.begun ? 1 : 0);
+        EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](const std::u16string& t) {
+            return t.find(u16(before)) != std::u16string::npos;
+        })) << "the user's own file was named";
+        EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+        fs::remove(before);
+    }
+}
+
+// What cannot be removed at the temporary's name stays, and a red line and
+// the row say why in the system's words. (Here a folder made there while the
+// packer slept: never removed.)
+TEST_F(StopTest, LeftoverThatCannotBeRemovedIsNamedWithTheReason) {
+    const std::string temporary = temporaryOf(files[0]);
     setKnob("FAKEUPX_SLEEP_MS", "86400000");
-    stepsDuringTheRun({{300, [&] { compress(); }}, {600, [&] { compress(); }}});
+    stepsDuringTheRun({{300, [&] {
+                            fs::create_directory(temporary);
+                            compress();
+                        }},
+                       {600, [&] { compress(); }}});
     compress();
-    EXPECT_EQ(readFile(files[0] + ".upx"), "the user's own");
-    const auto all = texts(log());
-    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const std::u16string& t) {
-        return t.rfind(u"The stopped packer left", 0) == 0;
-    }));
-    EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+    EXPECT_TRUE(fs::is_directory(temporary));
+    const std::u16string prefix = u"Cannot remove the stopped packer's temporary file " + u16(temporary) + u": ";
+    const std::vector<LogLine> lines = log();
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->colour, clrRed);
+    EXPECT_GT(line->text.size(), prefix.size()) << "no reason given";
+    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Stopped: its packer was ended; it left " + u16(temporary) +
+                                              u", which cannot be removed: " + line->text.substr(prefix.size()));
+    fs::remove(temporary);
 }
 
 // Whether the process pid ends within limit; it is left unreaped, for the
