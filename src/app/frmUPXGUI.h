@@ -76,6 +76,7 @@ public:
 
     // The run the Compress button starts and stops (app/batch_run.h).
     const BatchRun& run() const { return *run_; }
+    BatchRun& run() { return *run_; }
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const;
 
