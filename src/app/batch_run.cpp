@@ -181,6 +181,7 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         log_.AddLog(errorText(e), clrRed);
         return FileEnd::RunEnded;
     }
+    // With all output silenced nothing was shown, so nothing is missing.
     if (outputDropped_ > 0 && mSilence != 3) {
         log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                     clrRed);

@@ -11,7 +11,7 @@ void BatchRun::Console_ReadProcess(std::u16string& readData) {
     std::u16string_view shown = readData;
     const std::int64_t room = kOutputShownPerRun - outputShown_;
     if (static_cast<std::int64_t>(shown.size()) > room) {
-        if (mSilence != 3) outputDropped_ += static_cast<std::int64_t>(shown.size()) - room;
+        outputDropped_ += static_cast<std::int64_t>(shown.size()) - room;
         shown = shown.substr(0, static_cast<std::size_t>(room));
     }
     outputShown_ += static_cast<std::int64_t>(shown.size());
