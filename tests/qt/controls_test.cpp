@@ -244,7 +244,7 @@ void ControlsTest::everyMarkLooksItsOwn() {
         {RowMark::Done, QColor(0, 150, 0)},       {RowMark::Refused, QColor(215, 130, 0)},
         {RowMark::Failed, QColor(210, 0, 0)},     {RowMark::Skipped, QColor(128, 128, 128)},
         {RowMark::Stopped, QColor(40, 60, 180)},  {RowMark::LeftAsItIs, QColor(0, 140, 150)},
-        {RowMark::Running, QColor(30, 144, 255)},
+        {RowMark::Running, QColor(140, 50, 170)},
     };
     auto& list = window_->controls().lstFiles;
     auto* widget = window_->findChild<QListWidget*>("lstFiles");

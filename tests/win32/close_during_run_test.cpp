@@ -217,7 +217,7 @@ TEST_F(RunControlTest, RowsShowTheirResults) {
     const std::pair<controls::RowMark, COLORREF> marks[] = {
         {controls::RowMark::Refused, RGB(215, 130, 0)},   {controls::RowMark::Failed, RGB(210, 0, 0)},
         {controls::RowMark::Stopped, RGB(40, 60, 180)},   {controls::RowMark::LeftAsItIs, RGB(0, 140, 150)},
-        {controls::RowMark::Running, RGB(30, 144, 255)},
+        {controls::RowMark::Running, RGB(140, 50, 170)},
     };
     const auto topOfMark = [&](const RECT& r) {
         const int side = std::min<int>(r.bottom - r.top - 2, 14);

@@ -162,7 +162,9 @@ QIcon drawMarkIcon(controls::RowMark mark) {
         case RowMark::Skipped: colour = QColor(128, 128, 128); break;
         case RowMark::Stopped: colour = QColor(40, 60, 180); break;
         case RowMark::LeftAsItIs: colour = QColor(0, 140, 150); break;
-        case RowMark::Running: colour = QColor(30, 144, 255); break;
+        // Not blue: the row in progress is the selected one, and a blue
+        // mark would vanish in the selection's blue.
+        case RowMark::Running: colour = QColor(140, 50, 170); break;
         case RowMark::None: return {};
     }
     p.setPen(Qt::NoPen);

@@ -219,7 +219,9 @@ COLORREF markColour(controls::RowMark mark) {
         case controls::RowMark::Skipped: return RGB(128, 128, 128);
         case controls::RowMark::Stopped: return RGB(40, 60, 180);
         case controls::RowMark::LeftAsItIs: return RGB(0, 140, 150);
-        case controls::RowMark::Running: return RGB(30, 144, 255);
+        // Not blue: the row in progress is the selected one, and a blue
+        // mark would vanish in the selection's blue.
+        case controls::RowMark::Running: return RGB(140, 50, 170);
         case controls::RowMark::None: break;
     }
     return 0;
