@@ -46,6 +46,7 @@ struct BatchRun::Plan {
     bool backups;            // a backup copy of each file first
     clsConsoleCapture* capture;
     std::int32_t last;  // the run's last row
+    bool testing;       // -t: an error is a failed test
 };
 
 BatchRun::BatchRun(Controls controls, Log& log) : c_(controls), log_(log) {}
@@ -116,33 +117,34 @@ void BatchRun::start() {
         c_.progress.runOver();
     });
 
-    const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1};
+    const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1, options.test};
     const std::int32_t last = plan.last;
+    const std::chrono::steady_clock::time_point started = clock_();
+    // The last run's marks would read as this run's.
+    c_.lstFiles.clearRowResults();
     results_.assign(static_cast<std::size_t>(last + 1), RowResult{});
     RunSummary summary;
     std::int32_t i = 0;
     std::u16string current;  // the file of the latest row handled
-    bool packerEnded = false;
+    FileEnd end = FileEnd::Next;
     bool failed = false;  // a file of this run has failed so far
     for (; i <= last && stops_ == 0; ++i) {
         c_.progress.fileStarted(i + 1, last + 1, failed);
         c_.lstFiles.setListIndex(i);
         current = c_.lstFiles.list(i);
-        const FileEnd end = runFile(i, current, plan, summary);
+        end = runFile(i, current, plan, summary);
         failed = failed || results_[static_cast<std::size_t>(i)].mark == RowMark::Failed;
-        if (end == FileEnd::RunEnded) return;
-        if (end == FileEnd::PackerEnded) {
-            packerEnded = true;
+        if (end != FileEnd::Next) {
             ++i;
             break;
         }
     }
-    if (stops_ > 0) {
-        logStop(current, packerEnded, last - i + 1);
+    if (stops_ > 0 && end != FileEnd::RunEnded) {
+        logStop(current, end == FileEnd::PackerEnded, last - i + 1);
         notReached(summary, i, last, u"the run was stopped");
     }
     log_.AddLog(u"Finished all files", clrRed);
-    log_.AddLog(summary.line(), summary.allDone() ? clrGreen : clrRed);
+    log_.AddLog(summary.line(clock_() - started), summary.allDone() ? clrGreen : clrRed);
 }
 
 BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,
@@ -154,6 +156,8 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     }
     const std::u16string commandLine = plan.command + quoteArgument(name);
     log_.AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+    c_.lstFiles.setRowResult(row, RowMark::Running, u"In progress");
+    results_[static_cast<std::size_t>(row)] = {RowMark::Running, u"In progress"};
     if (plan.backups) {
         if (auto failure = backUp(name)) {
             rowResult(summary, row, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
@@ -169,6 +173,9 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
     std::int32_t exitCode = 0;
     outputShown_ = outputDropped_ = 0;
+    packerFile_ = name;
+    packerError_.reset();
+    packerErrorNamesFile_ = false;
     try {
         output_.emplace(platform::outputLineBreak());
         exitCode = Console->RunProcess(commandLine, u"");
@@ -177,11 +184,16 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         output_.reset();
         // The error's own text is fixed; the system's reason is what
         // tells the user what to mend.
-        if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess)
+        std::u16string tip = u"Failed: " + e.description();
+        if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess) {
             log_.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
-        if (const auto& failure = plan.capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe)
+            tip = u"Failed: cannot start the packer " + plan.packer + u": " + failure->description;
+        }
+        if (const auto& failure = plan.capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe) {
             log_.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
-        rowResult(summary, row, RowMark::Failed, u"Failed: " + e.description());
+            tip = u"Failed: cannot make the pipe for the packer's output: " + failure->description;
+        }
+        rowResult(summary, row, RowMark::Failed, tip);
         notReached(summary, row + 1, plan.last, u"the run ended on an error");
         // The run stops here, the program does not: the next click
         // starts afresh.
@@ -189,7 +201,8 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         log_.AddLog(errorText(e), clrRed);
         return FileEnd::RunEnded;
     }
-    if (outputDropped_ > 0) {
+    // With all output silenced nothing was shown, so nothing is missing.
+    if (outputDropped_ > 0 && mSilence != 3) {
         log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
                     clrRed);
     }
@@ -203,23 +216,40 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
         rowResult(summary, row, RowMark::Stopped, tip);
         return FileEnd::PackerEnded;
     }
-    // 0, 1 and 2 are the packer's own success, error and warning, which
-    // its report explains; anything else (a crash shows as 128 + the
-    // signal on POSIX) would otherwise pass for success.
-    if (exitCode != 0 && exitCode != 1 && exitCode != 2) {
+    if (exitCode != 0 && exitCode != 1 && exitCode != 2)
         log_.AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
-        rowResult(summary, row, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
-    } else if (exitCode != 0) {
-        rowResult(summary, row, RowMark::Refused, u"Refused by the packer (exit code " + decimal(exitCode) + u")");
-    } else {
-        const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
-        std::u16string tip = u"Done";
-        if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
-            tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
-        rowResult(summary, row, RowMark::Done, tip, sizeBefore, sizeAfter);
-    }
+    packerResult(summary, row, exitCode, plan.testing, sizeBefore, name);
     log_.AddLog(u"Finished " + name + u"\r\n", clrGreen);
     return FileEnd::Next;
+}
+
+void BatchRun::packerResult(RunSummary& summary, std::int32_t row, std::int32_t exitCode, bool testing,
+                            std::int64_t sizeBefore, const std::u16string& name) {
+    // The packer's own codes: 0 done, 2 nothing to do (already packed; not
+    // packed, for -d, -t and -l), 1 an error, which under -t is a file
+    // that fails the test. Anything else (a crash shows as 128 + the
+    // signal on POSIX) would otherwise pass for success.
+    const auto because = [&](const std::u16string& label) {
+        return packerError_ ? label + u": " + *packerError_ : label + u" (exit code " + decimal(exitCode) + u")";
+    };
+    switch (exitCode) {
+        case 0: {
+            const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
+            std::u16string tip = u"Done";
+            if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
+                tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
+            rowResult(summary, row, RowMark::Done, tip, sizeBefore, sizeAfter);
+            return;
+        }
+        case 1:
+            if (testing) rowResult(summary, row, RowMark::Failed, because(u"Failed the test"));
+            else rowResult(summary, row, RowMark::Refused, because(u"Refused by the packer"));
+            return;
+        case 2: rowResult(summary, row, RowMark::LeftAsItIs, because(u"Left as it is")); return;
+        default:
+            rowResult(summary, row, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
+            return;
+    }
 }
 
 void BatchRun::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,

@@ -3,7 +3,9 @@
 // at its start, strictly one file after another, with each row's result
 // and a summary at the end. It reaches the window only through the control
 // interfaces and the log, so any window toolkit can host it.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +63,8 @@ public:
         friend bool operator==(const RowResult&, const RowResult&) = default;
     };
     // One per row the latest run had at its start, by its place then; None
-    // for a row the run in progress has not reached yet.
+    // for a row the run in progress has not reached yet, Running for the
+    // one it is at.
     const std::vector<RowResult>& rowResults() const { return results_; }
 
     // The most of one packer run's output that the log shows, in
@@ -72,6 +75,10 @@ public:
 
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const { return Console; }
+    // For tests: the clock a run's time is taken from, in place of the
+    // steady clock.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     // What one run's files share; how one file's turn ended for the run.
@@ -80,6 +87,10 @@ private:
     // One listed file's turn in the run: its checks, its backup copy, the
     // packer and the row's result.
     FileEnd runFile(std::int32_t row, const std::u16string& name, const Plan& plan, RunSummary& summary);
+    // The packer's exit code as the row's result, in the packer's own words
+    // when it gave any.
+    void packerResult(RunSummary& summary, std::int32_t row, std::int32_t exitCode, bool testing,
+                      std::int64_t sizeBefore, const std::u16string& name);
     // A row's result, as a mark and a tool tip, and its part in the summary.
     void rowResult(RunSummary& summary, std::int32_t row, controls::RowMark mark, const std::u16string& tip,
                    std::int64_t before = -1, std::int64_t after = -1);
@@ -98,7 +109,9 @@ private:
     void Console_ReadProcess(std::u16string& readData);
     // The end of one packer run's output: its unfinished last line shown.
     void finishOutput();
-    void showOutputLines(std::vector<OutputLineBuffer::Line> lines);
+    void takeOutputLines(std::vector<OutputLineBuffer::Line> lines);
+    // Keeps the packer's error line about the file of the run in progress.
+    void notePackerError(const std::u16string& line);
 
     // Members the window's design names (Console, mSilence) keep those
     // names; the others end in an underscore.
@@ -119,6 +132,13 @@ private:
     std::int64_t outputDropped_ = 0;
     // Joins the lines of the packer run in progress across its chunks.
     std::optional<OutputLineBuffer> output_;
+    // The file of the packer run in progress, and what the "upx:" line of
+    // its output says went wrong, if any: the reason of the first that
+    // names the file, else the first line whole.
+    std::u16string packerFile_;
+    std::optional<std::u16string> packerError_;
+    bool packerErrorNamesFile_ = false;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace morvel

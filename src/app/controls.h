@@ -53,14 +53,17 @@ struct ComboBox {
     virtual std::u16string text() const = 0;
 };
 
-// What became of a row's file in the latest run that reached it.
+// What became of a row's file in the latest run that reached it, or that
+// the run in progress is at it.
 enum class RowMark {
-    None,     // not run yet
-    Done,     // the packer did what was asked
-    Refused,  // the packer refused it (its own exit codes 1 and 2)
-    Failed,   // the packer ended otherwise (crashed, odd exit code) or could not start
-    Skipped,  // the packer did not run for it (not found, no backup, run stopped before it)
-    Stopped,  // its packer was ended by Stop
+    None,        // not run yet
+    Done,        // the packer did what was asked
+    Refused,     // the packer refused it (its exit code 1 when packing, unpacking or listing)
+    Failed,      // it failed the test (exit code 1 of -t), the packer crashed, ended with an odd code or could not start
+    Skipped,     // the packer did not run for it (not found, no backup, run stopped before it)
+    Stopped,     // its packer was ended by Stop
+    LeftAsItIs,  // the packer had nothing to do (its exit code 2: already packed, or not packed for -d/-t/-l)
+    Running,     // the run in progress is at it
 };
 
 // Unsorted list of texts in which the user may select several rows.
@@ -90,6 +93,9 @@ struct ListBox {
     virtual void setRowResult(std::int32_t row, RowMark mark, const std::u16string& toolTip) = 0;
     virtual RowMark rowMark(std::int32_t row) const = 0;          // None for a row that does not exist
     virtual std::u16string rowToolTip(std::int32_t row) const = 0;  // empty likewise
+    // Every row back to no mark and no tool tip, with one update of the
+    // view, not one per row.
+    virtual void clearRowResults() = 0;
 };
 
 // Rich text with selection-based formatting. Positions and lengths count

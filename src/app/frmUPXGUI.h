@@ -86,6 +86,7 @@ public:
 
     // The run the Compress button starts and stops (app/batch_run.h).
     const BatchRun& run() const { return *run_; }
+    BatchRun& run() { return *run_; }
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const;
     // For tests: the clock the clicks on the button are timed by.

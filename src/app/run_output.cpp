@@ -5,7 +5,9 @@
 namespace morvel {
 
 void BatchRun::Console_ReadProcess(std::u16string& readData) {
-    if (mSilence == 3 || !output_) return;
+    // Output the log does not show is still read for the packer's error
+    // line.
+    if (!output_) return;
     std::u16string_view shown = readData;
     const std::int64_t room = kOutputShownPerRun - outputShown_;
     if (static_cast<std::int64_t>(shown.size()) > room) {
@@ -13,22 +15,43 @@ void BatchRun::Console_ReadProcess(std::u16string& readData) {
         shown = shown.substr(0, static_cast<std::size_t>(room));
     }
     outputShown_ += static_cast<std::int64_t>(shown.size());
-    showOutputLines(output_->add(shown));
+    takeOutputLines(output_->add(shown));
 }
 
 void BatchRun::finishOutput() {
-    if (output_) showOutputLines(output_->finish());
+    if (output_) takeOutputLines(output_->finish());
     output_.reset();
 }
 
-void BatchRun::showOutputLines(std::vector<OutputLineBuffer::Line> lines) {
+void BatchRun::takeOutputLines(std::vector<OutputLineBuffer::Line> lines) {
     for (OutputLineBuffer::Line& line : lines) {
         replaceInvalidText(line.text);
+        notePackerError(line.text);
+        if (mSilence == 3) continue;
         // A line the log cannot take is lost alone; the others still show.
         try {
             log_.AddLog(line.text, line.colour);
         } catch (...) {
         }
+    }
+}
+
+}  // namespace morvel
+
+namespace morvel {
+
+void BatchRun::notePackerError(const std::u16string& line) {
+    // "upx: NAME: AlreadyPackedException: already packed by UPX": what
+    // follows the file's name is the reason; the row already shows the
+    // name. A line that concerns no file ("upx: invalid option '-0'") is
+    // kept whole, until one that names the file comes.
+    if (!line.starts_with(u"upx:")) return;
+    const std::u16string aboutFile = u"upx: " + packerFile_ + u": ";
+    if (line.starts_with(aboutFile)) {
+        if (!packerErrorNamesFile_) packerError_ = line.substr(aboutFile.size());
+        packerErrorNamesFile_ = true;
+    } else if (!packerError_) {
+        packerError_ = line;
     }
 }
 

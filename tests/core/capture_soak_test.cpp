@@ -22,18 +22,18 @@ TEST(CaptureSoak, TenThousandPackerRunsLeakNothing) {
     const testing::ScratchFolder folder;
     const std::string file = folder / "probe.bin";
     folder.file("probe.bin", std::string(2000, 's'));
-    // -l on an unpacked file: a short report and exit code 1, file untouched.
+    // -l on an unpacked file: a short report and exit code 2, file untouched.
     const std::u16string cmd = platform::fromAnsi(std::string(FAKEUPX_PATH) + " -l \"" + file + "\"");
 
     auto capture = clsConsoleCapture::create();
     std::int64_t delivered = 0;
     capture->setReadProcessHandler([&](std::u16string& data) { delivered += static_cast<std::int64_t>(data.size()); });
-    ASSERT_EQ(capture->RunProcess(cmd, u""), 1);  // lazily opened things settle
+    ASSERT_EQ(capture->RunProcess(cmd, u""), 2);  // lazily opened things settle
     const int fdsBefore = testing::openDescriptors();
     const std::int64_t heapBefore = testing::heapInUse(), rssBefore = testing::residentBytes();
 
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRuns; ++i) ASSERT_EQ(capture->RunProcess(cmd, u""), 1) << "run " << i;
+    for (int i = 0; i < kRuns; ++i) ASSERT_EQ(capture->RunProcess(cmd, u""), 2) << "run " << i;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const int fdsAfter = testing::openDescriptors(), zombies = testing::zombieChildren();

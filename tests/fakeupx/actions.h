@@ -15,6 +15,7 @@ struct Outcome {
     std::uint64_t originalSize = 0;  // for Done
     std::uint64_t packedSize = 0;
     std::string format;
+    bool tested = false;  // an Error of -t that counts as a tested file: it failed the test
 };
 
 // Never leaves a file half-written: a file is replaced only as a whole.

@@ -78,57 +78,66 @@ TEST_F(FakeUpx, EveryLevelPacksAndRestoresEveryContent) {
 }
 
 TEST_F(FakeUpx, ReportsEachFaultOnLineSixAndKeepsTheFile) {
-    enum class Setup { Plain, Packed, Damaged, BadChecksum, Missing, Empty };
+    enum class Setup { Plain, Packed, Damaged, BadChecksum, Missing, Empty, Text };
+    // As the real packer: 2 nothing to do, 1 an error.
     struct Case {
         const char* label;
         Setup setup;
         const char* option;
         const char* reason;  // the start of the reason after "upx: <name>: "
         int exitCode;
+        const char* summary;  // line 8
     };
     const Case cases[] = {
-        {"pack a packed file", Setup::Packed, "-9", "already packed", 1},
-        {"unpack a plain file", Setup::Plain, "-d", "not packed", 1},
-        {"test a plain file", Setup::Plain, "-t", "not packed", 1},
-        {"list a plain file", Setup::Plain, "-l", "not packed", 1},
-        {"pack a missing file", Setup::Missing, "-9", "not found", 1},
-        {"unpack a missing file", Setup::Missing, "-d", "not found", 1},
-        {"test a damaged file", Setup::Damaged, "-t", "damaged", 1},
-        {"unpack a damaged file", Setup::Damaged, "-d", "damaged", 1},
-        {"test a file whose checksum is off", Setup::BadChecksum, "-t", "damaged", 1},
-        {"unpack a file whose checksum is off", Setup::BadChecksum, "-d", "damaged", 1},
-        {"pack an empty file", Setup::Empty, "-9", "empty file", 2},
+        {"pack a packed file", Setup::Packed, "-9", "AlreadyPackedException: already packed by UPX", 2, "Packed 0 files."},
+        {"unpack a plain file", Setup::Plain, "-d", "NotPackedException: not packed by UPX", 2, "Unpacked 0 files."},
+        {"test a plain file", Setup::Plain, "-t", "NotPackedException: not packed by UPX", 2, "Tested 0 files."},
+        {"list a plain file", Setup::Plain, "-l", "NotPackedException: not packed by UPX", 2, "Listed 0 files."},
+        {"pack a text file", Setup::Text, "-9", "UnknownExecutableFormatException", 1, "Packed 0 files."},
+        {"pack a missing file", Setup::Missing, "-9", "not found", 1, "Packed 0 files."},
+        {"unpack a missing file", Setup::Missing, "-d", "not found", 1, "Unpacked 0 files."},
+        {"test a damaged file", Setup::Damaged, "-t", "Exception: compressed data violation", 1,
+         "Tested 1 file: 0 ok, 1 error."},
+        {"unpack a damaged file", Setup::Damaged, "-d", "damaged", 1, "Unpacked 0 files."},
+        {"test a file whose checksum is off", Setup::BadChecksum, "-t", "Exception: compressed data violation", 1,
+         "Tested 1 file: 0 ok, 1 error."},
+        {"unpack a file whose checksum is off", Setup::BadChecksum, "-d", "damaged", 1, "Unpacked 0 files."},
+        {"pack an empty file", Setup::Empty, "-9", "empty file", 2, "Packed 0 files."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        const std::string f = c.setup == Setup::Text ? "f.txt" : "f";
         fs::remove(path("f"));
+        fs::remove(path("f.txt"));
         switch (c.setup) {
-            case Setup::Plain: write("f", smallText()); break;
-            case Setup::Packed: packed("f", smallText()); break;
+            case Setup::Plain: write(f, smallText()); break;
+            case Setup::Packed: packed(f, smallText()); break;
             case Setup::Damaged:
             case Setup::BadChecksum: {
-                std::string bytes = packed("f", smallText());
+                std::string bytes = packed(f, smallText());
                 // The middle of the payload, or the checksum field: the data
                 // then expands well and only the checksum can tell.
                 const std::size_t at = c.setup == Setup::Damaged
                                            ? kHeaderSize + (bytes.size() - kHeaderSize) / 2
                                            : 13;
                 bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
-                write("f", bytes);
+                write(f, bytes);
                 break;
             }
             case Setup::Missing: break;
-            case Setup::Empty: write("f", ""); break;
+            case Setup::Empty: write(f, ""); break;
+            case Setup::Text: write(f, "a text file, no program\n"); break;
         }
-        const bool existed = fs::exists(path("f"));
-        const std::string before = existed ? read("f") : "";
+        const bool existed = fs::exists(path(f));
+        const std::string before = existed ? read(f) : "";
 
-        const RunResult r = runUpx({c.option, path("f")});
+        const RunResult r = runUpx({c.option, path(f)});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-        EXPECT_EQ(r.line(6).rfind("upx: " + path("f") + ": " + c.reason, 0), 0u) << r.output;
-        EXPECT_EQ(fs::exists(path("f")), existed);
+        EXPECT_EQ(r.line(6).rfind("upx: " + path(f) + ": " + c.reason, 0), 0u) << r.output;
+        EXPECT_EQ(r.line(8), c.summary) << r.output;
+        EXPECT_EQ(fs::exists(path(f)), existed);
         if (existed) {
-            EXPECT_TRUE(read("f") == before) << "the file was changed";
+            EXPECT_TRUE(read(f) == before) << "the file was changed";
         }
         EXPECT_EQ(entries(), existed ? 1u : 0u) << "a temporary file was left behind";
     }

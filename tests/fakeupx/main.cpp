@@ -10,7 +10,8 @@
 //   -d  unpack    -t  test    -l  list       (else: pack)
 //   -q  no banner               -qq  only the error and warning lines
 // How names that start with '-' are told from options: options.cpp.
-// Exit code: 0 all went well, 1 any error, 2 warnings only.
+// Exit code, as the real packer's: 0 all went well, 1 any error, 2 nothing
+// to do (already packed; not packed, for -d, -t and -l).
 //
 // Knobs, from the environment, all optional, for reliability tests:
 //   FAKEUPX_ARGV_LOG=path      append argc and argv[1..] to path, one record

@@ -54,6 +54,7 @@ void Report::tableHeader() {
 void Report::outcome(const std::string& name, const Outcome& o) {
     if (o.kind != Outcome::Kind::Done) {
         ++(o.kind == Outcome::Kind::Error ? errors_ : warnings_);
+        if (o.tested) ++failedTests_;
         out_.errorLine("upx: " + name + ": " + o.reason);
         return;
     }
@@ -70,8 +71,14 @@ void Report::outcome(const std::string& name, const Outcome& o) {
 void Report::summary() {
     if (quiet_ >= 2) return;
     out_.line("");
-    out_.line(std::string(summaryVerb(operation_)) + " " + std::to_string(done_) +
-              (done_ == 1 ? " file." : " files."));
+    const auto files = [](int n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+    if (failedTests_ > 0) {
+        // "Tested 1 file: 0 ok, 1 error."
+        out_.line("Tested " + files(done_ + failedTests_) + ": " + std::to_string(done_) + " ok, " +
+                  std::to_string(failedTests_) + (failedTests_ == 1 ? " error." : " errors."));
+        return;
+    }
+    out_.line(std::string(summaryVerb(operation_)) + " " + files(done_) + ".");
 }
 
 void Report::error(const std::string& reason) {

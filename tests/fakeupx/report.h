@@ -35,6 +35,7 @@ private:
     int done_ = 0;
     int errors_ = 0;
     int warnings_ = 0;
+    int failedTests_ = 0;
 };
 
 }  // namespace fakeupx

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "capture/clsConsoleCapture.h"
+#include "app/run_summary.h"
 #include "common/decimal.h"
 #include "logic_fixture.h"
 
@@ -79,8 +80,9 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
     // The run summed up: the missing file was skipped.
     const std::int64_t before = static_cast<std::int64_t>(aBytes.size() + bBytes.size());
     const std::int64_t after = static_cast<std::int64_t>(readFile(a).size() + readFile(b).size());
-    EXPECT_EQ(lines[i].text, u"Done 2, refused 0, failed 0, skipped 1; 2 files changed: " + decimal(before) +
-                                 u" bytes before, " + decimal(after) + u" after");
+    EXPECT_EQ(lines[i].text, u"Done 2, left as it is 0, refused 0, failed 0, skipped 1; 2 files changed: " +
+                                 decimal(before) + u" bytes before, " + decimal(after) + u" after (" +
+                                 shareText(before, after) + u"); 0.0 s");
     EXPECT_EQ(lines[i].colour, clrRed);
     for (const LogLine& l : lines) EXPECT_TRUE(l.centred) << narrow(l.text);
 
@@ -232,7 +234,7 @@ TEST_F(BatchRunTest, TypedSilenceLevel) {
     }
 }
 
-TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
+TEST_F(BatchRunTest, PackerWithNothingToDoStillGetsItsFinishLine) {
     setOptions(0, 0, 0);
     addRows({a, a});  // the second pass finds it packed already
     compress();
@@ -243,11 +245,12 @@ TEST_F(BatchRunTest, FailingPackerStillGetsItsFinishLine) {
     const auto all = texts(lines);
     EXPECT_EQ(std::count(all.begin(), all.end(), u"Finished " + u16(a)), 2);
     EXPECT_EQ(all[all.size() - 2], u"Finished all files");
-    EXPECT_EQ(all.back(), u"Done 1, refused 1, failed 0, skipped 0; 1 file changed: 20000 bytes before, " +
-                              decimal(static_cast<std::int64_t>(readFile(a).size())) + u" after");
+    const auto after = static_cast<std::int64_t>(readFile(a).size());
+    EXPECT_EQ(all.back(), u"Done 1, left as it is 1, refused 0, failed 0, skipped 0; 1 file changed: 20000 bytes "
+                          u"before, " + decimal(after) + u" after (" + shareText(20000, after) + u"); 0.0 s");
     EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Done);
-    EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::Refused);
-    EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Refused by the packer (exit code 1)");
+    EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::LeftAsItIs);
+    EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Left as it is: AlreadyPackedException: already packed by UPX");
 }
 
 TEST_F(BatchRunTest, MissingPackerOnlyShowsTheMessage) {
@@ -348,6 +351,8 @@ TEST_F(BatchRunTest, FileThatCannotBeBackedUpIsLeftAndTheRunGoesOn) {
     }
 }
 
+// After the message box the run ends as any run does: the closing line and
+// the summary, the failed row saying why.
 TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
     const std::string notProgram = folder / "upx";
     writeFile(notProgram, "not a program");
@@ -359,12 +364,19 @@ TEST_F(BatchRunTest, PackerThatCannotBeStartedStopsTheRun) {
     EXPECT_NE(w().messageBox.shown[0].find(u"-2147221102"), std::u16string::npos);
     EXPECT_NE(w().messageBox.shown[0].find(u"An error occured while launching the process"), std::u16string::npos);
     const std::vector<LogLine> lines = log();
-    ASSERT_EQ(lines.size(), 4u) << "start line, its empty line, the packer and the system's reason, the error";
+    ASSERT_EQ(lines.size(), 6u)
+        << "start line, its empty line, the packer and the system's reason, the error, the closing lines";
     const std::u16string cannotStart = u"Cannot start the packer " + u16(notProgram) + u": ";
     EXPECT_EQ(lines[2].text.substr(0, cannotStart.size()), cannotStart) << narrow(lines[2].text);
     EXPECT_GT(lines[2].text.size(), cannotStart.size()) << "the system's reason follows";
     EXPECT_EQ(lines[2].colour, clrRed);
-    EXPECT_EQ(lines.back().colour, clrRed);
+    EXPECT_EQ(lines[3].text, w().messageBox.shown[0]);
+    EXPECT_EQ(lines[3].colour, clrRed);
+    EXPECT_EQ(lines[4].text, u"Finished all files");
+    EXPECT_EQ(lines[5].text, u"Done 0, left as it is 0, refused 0, failed 1, skipped 1; no file changed in size; 0.0 s");
+    EXPECT_EQ(lines[5].colour, clrRed);
+    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: c" + lines[2].text.substr(1));
+    EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Not processed: the run ended on an error");
     EXPECT_EQ(readFile(b), bBytes);
 }
 
@@ -388,7 +400,7 @@ TEST_F(BatchRunTest, EmptyListWritesOnlyTheClosingLines) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, u"Finished all files");
     EXPECT_EQ(lines[0].colour, clrRed);
-    EXPECT_EQ(lines[1].text, u"Done 0, refused 0, failed 0, skipped 0; no file changed in size");
+    EXPECT_EQ(lines[1].text, u"Done 0, left as it is 0, refused 0, failed 0, skipped 0; no file changed in size; 0.0 s");
     EXPECT_EQ(lines[1].colour, clrGreen);
 }
 

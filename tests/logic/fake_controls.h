@@ -6,12 +6,14 @@
 // them to that as it holds the toolkits' adapters.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "app/frmUPXGUI.h"
 #include "app/controls.h"
 #include "app/form_table.h"
@@ -154,6 +156,11 @@ struct FakeListBox final : controls::ListBox {
         return row >= 0 && static_cast<std::size_t>(row) < results.size()
                    ? results[static_cast<std::size_t>(row)].toolTip
                    : u"";
+    }
+    int resultClears = 0;  // calls of clearRowResults
+    void clearRowResults() override {
+        ++resultClears;
+        results.clear();
     }
 };
 
@@ -302,10 +309,16 @@ struct FakeWindow {
                                       optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
                                       cdlUPX, messageBox, programEnd, cdlAddFiles, doubleClickTime, runProgress}};
 
+    // The run's clock: it moves on by clockStep each time the run reads it,
+    // so a run's time is whatever a test makes it (none unless told).
+    std::chrono::steady_clock::time_point clockNow{};
+    std::chrono::steady_clock::duration clockStep{};
+
     FakeWindow() {
         for (FakeOptionButton* o : options) o->group = &options;
         optCompress.selected = true;
         cmdCompress.value = u"Compress";
+        frm.run().setClock([this] { return clockNow += clockStep; });
     }
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;

@@ -122,14 +122,20 @@ protected:
         EXPECT_LT(shown, BatchRun::kOutputShownPerRun + 10000);
 
         // The row and the summary tell what happened: the packer's own
-        // error and warning codes are a refusal, any other end a failure.
+        // error code is a refusal, its nothing-to-do code leaves the file
+        // as it is, any other end is a failure. Without an error line of
+        // the packer's the tip gives its exit code.
         using controls::RowMark;
         RowMark mark = RowMark::Done;
         std::u16string tip = u"Done";
         for (const auto& [name, value] : c.knobs) {
-            if (std::string(name) == "FAKEUPX_EXIT" && (std::string(value) == "1" || std::string(value) == "2")) {
+            if (std::string(name) != "FAKEUPX_EXIT") continue;
+            if (std::string(value) == "1") {
                 mark = RowMark::Refused;
-                tip = u"Refused by the packer (exit code " + u16(value) + u")";
+                tip = u"Refused by the packer (exit code 1)";
+            } else if (std::string(value) == "2") {
+                mark = RowMark::LeftAsItIs;
+                tip = u"Left as it is (exit code 2)";
             }
         }
         if (!c.endLine.empty()) {
@@ -140,11 +146,12 @@ protected:
         EXPECT_EQ(w().lstFiles.rowMark(row), mark);
         if (mark != RowMark::Done) EXPECT_EQ(w().lstFiles.rowToolTip(row), tip);
         else EXPECT_EQ(w().lstFiles.rowToolTip(row).rfind(u"Done: 30000 bytes before, ", 0), 0u);
-        const std::u16string counts[] = {u"Done 1, refused 0, failed 0", u"Done 0, refused 1, failed 0",
-                                         u"Done 0, refused 0, failed 1"};
-        const std::u16string& expected = counts[mark == RowMark::Done ? 0 : mark == RowMark::Refused ? 1 : 2];
+        const std::u16string expected = mark == RowMark::Done         ? u"Done 1, left as it is 0, refused 0, failed 0"
+                                        : mark == RowMark::LeftAsItIs ? u"Done 0, left as it is 1, refused 0, failed 0"
+                                        : mark == RowMark::Refused    ? u"Done 0, left as it is 0, refused 1, failed 0"
+                                                                      : u"Done 0, left as it is 0, refused 0, failed 1";
         EXPECT_EQ(lines.back().text.substr(0, expected.size()), expected) << narrow(lines.back().text);
-        EXPECT_EQ(lines.back().colour, mark == RowMark::Done ? clrGreen : clrRed);
+        EXPECT_EQ(lines.back().colour, mark == RowMark::Done || mark == RowMark::LeftAsItIs ? clrGreen : clrRed);
 
         nextRunWorks();
     }

@@ -93,12 +93,15 @@ TEST_F(PackerThatCannotRun, StopsTheRunWithAMessage) {
         const std::vector<LogLine> lines = log();
         if (c.logged) {
             // The start line and its empty line, the packer and the system's
-            // reason, then the error; no further row, no summary.
-            ASSERT_EQ(lines.size(), 4u);
+            // reason, then the error; no further row, and the run's closing
+            // lines.
+            ASSERT_EQ(lines.size(), 6u);
             EXPECT_EQ(lines[2].text, u"Cannot start the packer " + u16(packer) + u": " + c.reason);
             EXPECT_EQ(lines[2].colour, clrRed);
-            EXPECT_EQ(lines.back().text, w().messageBox.shown[0]);
-            EXPECT_EQ(lines.back().colour, clrRed);
+            EXPECT_EQ(lines[3].text, w().messageBox.shown[0]);
+            EXPECT_EQ(lines[3].colour, clrRed);
+            EXPECT_EQ(lines[4].text, u"Finished all files");
+            EXPECT_EQ(lines[5].text.substr(0, 55), u"Done 0, left as it is 0, refused 0, failed 1, skipped 1");
         } else {
             EXPECT_TRUE(lines.empty());
         }
@@ -107,7 +110,7 @@ TEST_F(PackerThatCannotRun, StopsTheRunWithAMessage) {
         EXPECT_EQ(frm().console(), nullptr);
         if (c.logged) {
             EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Failed);
-            EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: An error occured while launching the process");
+            EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: cannot start the packer " + u16(packer) + u": " + c.reason);
             EXPECT_EQ(w().lstFiles.rowMark(1), controls::RowMark::Skipped);
             EXPECT_EQ(w().lstFiles.rowToolTip(1), u"Not processed: the run ended on an error");
         }
@@ -171,15 +174,17 @@ TEST_F(PackerThatCannotRun, WithoutAPipeTheLogSaysWhy) {
     EXPECT_NE(w().messageBox.shown[0].find(u"-2147221103"), std::u16string::npos) << narrow(w().messageBox.shown[0]);
     EXPECT_NE(w().messageBox.shown[0].find(u"An error occured while creating the pipe"), std::u16string::npos);
     const std::vector<LogLine> lines = log();
-    ASSERT_EQ(lines.size(), 4u) << "start line, its empty line, the system's reason, the error";
+    ASSERT_EQ(lines.size(), 6u) << "start line, its empty line, the system's reason, the error, the closing lines";
     EXPECT_EQ(lines[2].text, u"Cannot make the pipe for the packer's output: " + u16(std::strerror(EMFILE)));
     EXPECT_EQ(lines[2].colour, clrRed);
-    EXPECT_EQ(lines.back().text, w().messageBox.shown[0]);
-    EXPECT_EQ(lines.back().colour, clrRed);
+    EXPECT_EQ(lines[3].text, w().messageBox.shown[0]);
+    EXPECT_EQ(lines[3].colour, clrRed);
+    EXPECT_EQ(lines[4].text, u"Finished all files");
     EXPECT_FALSE(isPacked(a));
     EXPECT_FALSE(isPacked(b));
     EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Failed);
-    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Failed: An error occured while creating the pipe");
+    EXPECT_EQ(w().lstFiles.rowToolTip(0),
+              u"Failed: cannot make the pipe for the packer's output: " + u16(std::strerror(EMFILE)));
     EXPECT_EQ(frm().console(), nullptr);
     nextRunWorks();
 }

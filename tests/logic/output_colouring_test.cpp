@@ -48,12 +48,12 @@ TEST_F(OutputColouringTest, ErrorLinesAreRedWhereverTheyStand) {
         const std::string file = folder / "app.bin";
         writeFile(file, sample(30000, 5));
         addRows({file});
-        std::u16string reason = u": not packed";
+        std::u16string reason = u": NotPackedException: not packed by UPX";
         if (!c.testMode) {
             setOptions(0, 3, 0);
             compress();  // packed once, so the packer refuses it now
             ASSERT_TRUE(isPacked(file));
-            reason = u": already packed";
+            reason = u": AlreadyPackedException: already packed by UPX";
         }
         w().optTest.setValue(c.testMode);
         if (!c.testMode) w().optCompress.setValue(true);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/batch_run.h"
+#include "app/run_summary.h"
 #include "common/decimal.h"
 #include "logic_fixture.h"
 
@@ -129,9 +130,12 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
         EXPECT_FALSE(fs::exists(temporaryOf(files[0])));
         const auto all = texts(log());
         EXPECT_EQ(all[all.size() - 2], u"Finished all files");
-        EXPECT_EQ(all.back(), c.stops == 1 ? u"Done 1, refused 0, failed 0, skipped 2; 1 file changed: 40000 bytes before, " +
-                                                 decimal(static_cast<std::int64_t>(readFile(files[0]).size())) + u" after"
-                                           : u"Done 0, refused 0, failed 0, skipped 2, stopped 1; no file changed in size");
+        const auto packedSize = static_cast<std::int64_t>(readFile(files[0]).size());
+        EXPECT_EQ(all.back(), c.stops == 1 ? u"Done 1, left as it is 0, refused 0, failed 0, skipped 2; 1 file changed: "
+                                             u"40000 bytes before, " + decimal(packedSize) + u" after (" +
+                                                 shareText(40000, packedSize) + u"); 0.0 s"
+                                           : u"Done 0, left as it is 0, refused 0, failed 0, skipped 2, stopped 1; no "
+                                             u"file changed in size; 0.0 s");
         // Each row tells what became of it.
         using controls::RowMark;
         EXPECT_EQ(w().lstFiles.rowMark(0), c.stops == 1 ? RowMark::Done : RowMark::Stopped);
@@ -337,8 +341,9 @@ TEST_F(StopTest, SecondStopAfterThePackerEndedKeepsItsResult) {
         std::u16string counts;  // the summary line's counts
     };
     const Case cases[] = {
-        {"succeeding", nullptr, RowMark::Done, u"Done 1, refused 0, failed 0, skipped 2"},
-        {"refusing", "2", RowMark::Refused, u"Done 0, refused 1, failed 0, skipped 2"},
+        {"succeeding", nullptr, RowMark::Done, u"Done 1, left as it is 0, refused 0, failed 0, skipped 2"},
+        {"refusing", "1", RowMark::Refused, u"Done 0, left as it is 0, refused 1, failed 0, skipped 2"},
+        {"with nothing to do", "2", RowMark::LeftAsItIs, u"Done 0, left as it is 1, refused 0, failed 0, skipped 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.packer);

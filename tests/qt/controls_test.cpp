@@ -40,6 +40,7 @@ private slots:
     void comboPickAfterTyping();
     void listBoxRowsAndSelection();
     void rowResultIsPaintedAtOnce();
+    void everyMarkLooksItsOwn();
     void packerPathIsLockedButCopyable();
     void dialogAnsweredInsideItsOwnLoop();
     void realMessageBox();
@@ -226,6 +227,41 @@ void ControlsTest::rowResultIsPaintedAtOnce() {
     QVERIFY(!shownWithMarkGreen(2));
     QCOMPARE(sizes(), before);
     QCOMPARE(widget->item(0)->toolTip(), QStringLiteral("Done"));
+
+    // Cleared all at once, as a run starts: the marks go from the screen,
+    // and the rows keep their sizes.
+    QTRY_VERIFY2_WITH_TIMEOUT(shownWithMarkGreen(1), "the Done mark shown on the second row", 5000);
+    list.clearRowResults();
+    QTRY_VERIFY2_WITH_TIMEOUT(!shownWithMarkGreen(0) && !shownWithMarkGreen(1), "the cleared marks gone", 5000);
+    QCOMPARE(sizes(), before);
+    QCOMPARE(widget->item(0)->toolTip(), QString());
+}
+
+// Each result has a mark of its own, in its colour: a disc with a sign.
+void ControlsTest::everyMarkLooksItsOwn() {
+    using morvel::controls::RowMark;
+    const std::pair<RowMark, QColor> marks[] = {
+        {RowMark::Done, QColor(0, 150, 0)},       {RowMark::Refused, QColor(215, 130, 0)},
+        {RowMark::Failed, QColor(210, 0, 0)},     {RowMark::Skipped, QColor(128, 128, 128)},
+        {RowMark::Stopped, QColor(40, 60, 180)},  {RowMark::LeftAsItIs, QColor(0, 140, 150)},
+        {RowMark::Running, QColor(140, 50, 170)},
+    };
+    auto& list = window_->controls().lstFiles;
+    auto* widget = window_->findChild<QListWidget*>("lstFiles");
+    std::vector<std::u16string> rows(std::size(marks) + 1, u"/a/file");
+    list.addItems(rows);
+    QList<QImage> images;
+    for (int row = 0; row < static_cast<int>(std::size(marks)); ++row) {
+        list.setRowResult(row, marks[row].first, u"tip");
+        const QImage image = widget->item(row)->icon().pixmap(16, 16).toImage();
+        QVERIFY2(!image.isNull(), qPrintable(QString("no mark for result %1").arg(row)));
+        QCOMPARE(image.pixelColor(8, 2), marks[row].second);
+        for (int earlier = 0; earlier < images.size(); ++earlier)
+            QVERIFY2(image != images[earlier], qPrintable(QString("results %1 and %2 look the same").arg(earlier).arg(row)));
+        images << image;
+    }
+    list.setRowResult(static_cast<int>(std::size(marks)), RowMark::None, u"");
+    QVERIFY(widget->item(static_cast<int>(std::size(marks)))->icon().isNull());
 }
 
 // The user can select and copy the packer path but not change it; the

@@ -103,7 +103,11 @@ private slots:
         QCOMPARE(fdsAfter, fdsBefore);
         QCOMPARE(zombies, 0);
         if (kHeapFiguresMeanSomething) {
-            QVERIFY2(kept < 512 * 1024, qPrintable(QString("the runs kept %1 KB").arg(kept / 1024)));
+            // Each row keeps its latest result, in the list and in the run:
+            // a mark and a tool tip with the packer's reason (some 50
+            // characters), about 500 KB for the 1,000 rows. What one run
+            // kept and the next did not give back would come ten times.
+            QVERIFY2(kept < 640 * 1024, qPrintable(QString("the runs kept %1 KB").arg(kept / 1024)));
         }
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -381,8 +381,10 @@ TYPED_TEST_P(ControlContracts, RowResultReadsBackAndKeepsTheText) {
     list.addItems({u"first", u"second"});
     EXPECT_EQ(list.rowMark(0), controls::RowMark::None);
     EXPECT_EQ(list.rowToolTip(0), u"");
-    const controls::RowMark marks[] = {controls::RowMark::Done, controls::RowMark::Refused, controls::RowMark::Failed,
-                                       controls::RowMark::Skipped, controls::RowMark::Stopped, controls::RowMark::None};
+    const controls::RowMark marks[] = {controls::RowMark::Done,    controls::RowMark::Refused,
+                                       controls::RowMark::Failed,  controls::RowMark::Skipped,
+                                       controls::RowMark::Stopped, controls::RowMark::LeftAsItIs,
+                                       controls::RowMark::Running, controls::RowMark::None};
     for (controls::RowMark mark : marks) {
         const std::u16string tip = u"tip " + std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(mark)));
         list.setRowResult(1, mark, tip);
@@ -402,6 +404,29 @@ TYPED_TEST_P(ControlContracts, RowResultReadsBackAndKeepsTheText) {
     }
 }
 
+// Clearing the results takes every row's mark and tool tip, and only those;
+// a result set afterwards reads back as ever.
+TYPED_TEST_P(ControlContracts, ClearedRowsHaveNoResult) {
+    controls::ListBox& list = this->c().lstFiles;
+    list.clearRowResults();  // nothing to clear
+    list.addItems({u"first", u"second", u"third"});
+    list.setRowResult(0, controls::RowMark::Done, u"Done");
+    list.setRowResult(2, controls::RowMark::Running, u"In progress");
+    list.setListIndex(2);
+    list.clearRowResults();
+    for (std::int32_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(list.rowMark(row), controls::RowMark::None) << row;
+        EXPECT_EQ(list.rowToolTip(row), u"") << row;
+    }
+    EXPECT_EQ(list.list(0), u"first");
+    EXPECT_EQ(list.listCount(), 3);
+    EXPECT_EQ(list.listIndex(), 2) << "the clearing moved the current row";
+    list.setRowResult(1, controls::RowMark::LeftAsItIs, u"Left as it is");
+    EXPECT_EQ(list.rowMark(1), controls::RowMark::LeftAsItIs);
+    EXPECT_EQ(list.rowToolTip(1), u"Left as it is");
+    EXPECT_EQ(list.rowMark(2), controls::RowMark::None);
+}
+
 // The window is created with "Compress"; a run turns it into Stop and back.
 TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
     controls::CommandButton& button = this->c().cmdCompress;
@@ -412,7 +437,7 @@ TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowResultReadsBackAndKeepsTheText, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
+REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowResultReadsBackAndKeepsTheText, ClearedRowsHaveNoResult, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
                             ListKeepsRowsInOrderWithOneSelected, ListSelectsSeveralRowsAndRemovesThem,
                             TextBoxKeepsItsText,

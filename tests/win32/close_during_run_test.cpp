@@ -214,6 +214,28 @@ TEST_F(RunControlTest, RowsShowTheirResults) {
     };
     EXPECT_EQ(centre(rows[0]), RGB(0, 150, 0)) << "no mark for the packed row";
     EXPECT_EQ(centre(rows[1]), RGB(128, 128, 128)) << "no mark for the skipped row";
+
+    // Every result in its own colour, above the mark's sign; the run's
+    // clearing takes them all.
+    const std::pair<controls::RowMark, COLORREF> marks[] = {
+        {controls::RowMark::Refused, RGB(215, 130, 0)},   {controls::RowMark::Failed, RGB(210, 0, 0)},
+        {controls::RowMark::Stopped, RGB(40, 60, 180)},   {controls::RowMark::LeftAsItIs, RGB(0, 140, 150)},
+        {controls::RowMark::Running, RGB(140, 50, 170)},
+    };
+    const auto topOfMark = [&](const RECT& r) {
+        const int side = std::min<int>(r.bottom - r.top - 2, 14);
+        const int y = r.top + (r.bottom - r.top - side) / 2;
+        return GetPixel(dc, r.left + 2 + side / 2, y + side * 15 / 100);
+    };
+    for (const auto& [mark, colour] : marks) {
+        controls.lstFiles.setRowResult(1, mark, u"tip");
+        SendMessageW(w.widgets().lstFiles, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        EXPECT_EQ(topOfMark(rows[1]), colour) << "mark " << static_cast<int>(mark);
+    }
+    controls.lstFiles.clearRowResults();
+    SendMessageW(w.widgets().lstFiles, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    EXPECT_EQ(topOfMark(rows[0]), GetSysColor(COLOR_WINDOW)) << "a cleared mark is still drawn";
+    EXPECT_EQ(topOfMark(rows[1]), GetSysColor(COLOR_WINDOW)) << "a cleared mark is still drawn";
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

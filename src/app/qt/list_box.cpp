@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "app/qt/qt_text.h"
@@ -160,6 +161,10 @@ QIcon drawMarkIcon(controls::RowMark mark) {
         case RowMark::Failed: colour = QColor(210, 0, 0); break;
         case RowMark::Skipped: colour = QColor(128, 128, 128); break;
         case RowMark::Stopped: colour = QColor(40, 60, 180); break;
+        case RowMark::LeftAsItIs: colour = QColor(0, 140, 150); break;
+        // Not blue: the row in progress is the selected one, and a blue
+        // mark would vanish in the selection's blue.
+        case RowMark::Running: colour = QColor(140, 50, 170); break;
         case RowMark::None: return {};
     }
     p.setPen(Qt::NoPen);
@@ -179,6 +184,14 @@ QIcon drawMarkIcon(controls::RowMark mark) {
             break;
         case RowMark::Skipped: p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
         case RowMark::Stopped: p.drawRect(QRectF(5.5, 5.5, 5, 5)); break;
+        case RowMark::LeftAsItIs:
+            p.drawLine(QPointF(4.5, 6.5), QPointF(11.5, 6.5));
+            p.drawLine(QPointF(4.5, 9.5), QPointF(11.5, 9.5));
+            break;
+        case RowMark::Running:
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(QPolygonF({{6, 4.5}, {12, 8}, {6, 11.5}}));
+            break;
         case RowMark::None: break;
     }
     return QIcon(pixmap);
@@ -186,9 +199,12 @@ QIcon drawMarkIcon(controls::RowMark mark) {
 
 // One icon per mark, shared by every row that shows it.
 const QIcon& markIcon(controls::RowMark mark) {
-    static const QIcon icons[] = {drawMarkIcon(controls::RowMark::None),    drawMarkIcon(controls::RowMark::Done),
-                                  drawMarkIcon(controls::RowMark::Refused), drawMarkIcon(controls::RowMark::Failed),
-                                  drawMarkIcon(controls::RowMark::Skipped), drawMarkIcon(controls::RowMark::Stopped)};
+    using controls::RowMark;
+    static const QIcon icons[] = {drawMarkIcon(RowMark::None),       drawMarkIcon(RowMark::Done),
+                                  drawMarkIcon(RowMark::Refused),    drawMarkIcon(RowMark::Failed),
+                                  drawMarkIcon(RowMark::Skipped),    drawMarkIcon(RowMark::Stopped),
+                                  drawMarkIcon(RowMark::LeftAsItIs), drawMarkIcon(RowMark::Running)};
+    static_assert(std::size(icons) == static_cast<std::size_t>(RowMark::Running) + 1);
     return icons[static_cast<int>(mark)];
 }
 
@@ -241,7 +257,10 @@ void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std
         const QSignalBlocker quiet(list_.model());
         if (markChanged) {
             item->setData(kMarkRole, static_cast<int>(mark));
-            item->setIcon(markIcon(mark));
+            // No mark is no icon at all, so that the delegate keeps the
+            // room: a null icon would take none.
+            if (mark == controls::RowMark::None) item->setData(Qt::DecorationRole, QVariant());
+            else item->setIcon(markIcon(mark));
         }
         item->setToolTip(tip);
     }
@@ -263,6 +282,23 @@ controls::RowMark QtListBox::rowMark(std::int32_t row) const {
     const QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
     if (!item) return controls::RowMark::None;
     return static_cast<controls::RowMark>(item->data(kMarkRole).toInt());
+}
+
+void QtListBox::clearRowResults() {
+    pendingRedraws_.clear();
+    {
+        // As for one result: no row changes its size, so the view is not
+        // told of each; one update draws them all again.
+        const QSignalBlocker quiet(list_.model());
+        for (int row = 0, count = list_.count(); row < count; ++row) {
+            QListWidgetItem* item = list_.item(row);
+            if (!item->data(kMarkRole).isValid() && item->toolTip().isEmpty()) continue;
+            item->setData(kMarkRole, QVariant());
+            item->setData(Qt::DecorationRole, QVariant());
+            item->setToolTip(QString());
+        }
+    }
+    list_.viewport()->update();
 }
 
 std::u16string QtListBox::rowToolTip(std::int32_t row) const {

@@ -40,6 +40,7 @@ public:
     void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
     controls::RowMark rowMark(std::int32_t row) const override;
     std::u16string rowToolTip(std::int32_t row) const override;
+    void clearRowResults() override;
 
     // Waits for the window's beat while it holds paints.
     void followBeat(PaintBeat& beat);

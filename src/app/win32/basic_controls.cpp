@@ -196,6 +196,12 @@ std::u16string Win32ListBox::rowToolTip(std::int32_t row) const {
     return results_[static_cast<std::size_t>(row)].toolTip;
 }
 
+void Win32ListBox::clearRowResults() {
+    if (results_.empty()) return;
+    results_.clear();
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
 std::int32_t Win32ListBox::rowAt(POINT client) const {
     const LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
     if (HIWORD(hit) != 0) return -1;  // outside every row
@@ -212,6 +218,10 @@ COLORREF markColour(controls::RowMark mark) {
         case controls::RowMark::Failed: return RGB(210, 0, 0);
         case controls::RowMark::Skipped: return RGB(128, 128, 128);
         case controls::RowMark::Stopped: return RGB(40, 60, 180);
+        case controls::RowMark::LeftAsItIs: return RGB(0, 140, 150);
+        // Not blue: the row in progress is the selected one, and a blue
+        // mark would vanish in the selection's blue.
+        case controls::RowMark::Running: return RGB(140, 50, 170);
         case controls::RowMark::None: break;
     }
     return 0;
@@ -249,6 +259,16 @@ void drawMark(HDC dc, controls::RowMark mark, int x, int y, int d) {
         case controls::RowMark::Stopped: {
             const POINT a = at(0.34, 0.34), b = at(0.66, 0.66);
             Rectangle(dc, a.x, a.y, b.x + 1, b.y + 1);
+            break;
+        }
+        case controls::RowMark::LeftAsItIs:
+            line(at(0.28, 0.40), at(0.72, 0.40));
+            line(at(0.28, 0.60), at(0.72, 0.60));
+            break;
+        case controls::RowMark::Running: {
+            const POINT triangle[] = {at(0.38, 0.28), at(0.74, 0.5), at(0.38, 0.72)};
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            Polygon(dc, triangle, 3);
             break;
         }
         case controls::RowMark::None: break;

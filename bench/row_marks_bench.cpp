@@ -1,0 +1,61 @@
+// A run's start clears every row's mark of the last run at once; a run then
+// marks each row twice (in progress, then its result). Both on a shown list
+// of 100,000 rows (MORVEL_BENCH_ROWS), with the paint that follows, medians
+// of MORVEL_BENCH_ROUNDS rounds (5).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/qt/list_box.h"
+
+namespace {
+
+int envNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int rows = envNumber("MORVEL_BENCH_ROWS", 100000), rounds = envNumber("MORVEL_BENCH_ROUNDS", 5);
+    QListWidget widget;
+    morvel::qt::QtListBox list(widget);
+    list.addItems(std::vector<std::u16string>(static_cast<std::size_t>(rows), u"/some/folder/file.exe"));
+    widget.resize(600, 300);
+    widget.show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> clearMs, markMs;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int row = 0; row < rows; ++row) {
+            list.setRowResult(row, morvel::controls::RowMark::Running, u"In progress");
+            list.setRowResult(row, morvel::controls::RowMark::LeftAsItIs,
+                              u"Left as it is: AlreadyPackedException: already packed by UPX");
+        }
+        QCoreApplication::processEvents();
+        markMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        list.clearRowResults();
+        QCoreApplication::processEvents();
+        clearMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("%d rows: clearing every mark %.1f ms; marking every row twice %.1f ms (%.2f us a row)\n", rows,
+                median(clearMs), median(markMs), 1000 * median(markMs) / rows);
+    std::printf("figure row_marks_clear_ms=%.1f\nfigure row_marks_mark_all_ms=%.1f\n", median(clearMs), median(markMs));
+    return 0;
+}
