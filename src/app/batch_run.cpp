@@ -19,6 +19,7 @@
 #include "platform/conventions.h"
 #include "platform/file_facts.h"
 #include "platform/file_removal.h"
+#include "platform/path_limit.h"
 #include "platform/process.h"
 #include "settings/modINIHandling.h"
 
@@ -147,6 +148,17 @@ void BatchRun::start() {
 
 BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,
                                     RunSummary& summary) {
+    // Before the file is looked for: past the limit no call of the packer's
+    // or Morvel's own reaches it, and the file would pass for missing.
+    const platform::PathLimit limit = platform::packerPathLimit();
+    if (const std::size_t length = platform::pathLength(name); length > limit.longest) {
+        const std::u16string why = u"too long for the packer (" + decimal(static_cast<std::int64_t>(length)) + u" " +
+                                   std::u16string(limit.unit) + u", at most " +
+                                   decimal(static_cast<std::int64_t>(limit.longest)) + u")";
+        log_.AddLog(u"The path is " + why + u" - move the file to a shorter path: " + name, clrRed);
+        rowResult(summary, row, RowMark::Skipped, u"Skipped: the path is " + why);
+        return FileEnd::Next;
+    }
     if (!modINIHandling::FileExists(name)) {
         log_.AddLog(u"File not found: " + name, clrRed);
         rowResult(summary, row, RowMark::Skipped, u"Skipped: file not found");
