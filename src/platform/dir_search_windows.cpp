@@ -29,7 +29,7 @@ bool wanted(DWORD attributes, SearchFor what) {
 
 struct Found {
     std::vector<Entry> entries;
-    std::vector<search::UnreachableEntry> unreachable;
+    std::vector<UnreachableEntry> unreachable;
 };
 
 // The system's search in its wide form, so that a name the ANSI code page
