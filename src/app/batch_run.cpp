@@ -10,6 +10,7 @@
 #include "app/form_table.h"
 #include "app/list_entry.h"
 #include "app/log.h"
+#include "app/path_too_long.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
@@ -19,7 +20,6 @@
 #include "platform/conventions.h"
 #include "platform/file_facts.h"
 #include "platform/file_removal.h"
-#include "platform/path_limit.h"
 #include "platform/process.h"
 #include "settings/modINIHandling.h"
 
@@ -150,13 +150,9 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
                                     RunSummary& summary) {
     // Before the file is looked for: past the limit no call of the packer's
     // or Morvel's own reaches it, and the file would pass for missing.
-    const platform::PathLimit limit = platform::packerPathLimit();
-    if (const std::size_t length = platform::pathLength(name); length > limit.longest) {
-        const std::u16string why = u"too long for the packer (" + decimal(static_cast<std::int64_t>(length)) + u" " +
-                                   std::u16string(limit.unit) + u", at most " +
-                                   decimal(static_cast<std::int64_t>(limit.longest)) + u")";
-        log_.AddLog(u"The path is " + why + u" - move the file to a shorter path: " + name, clrRed);
-        rowResult(summary, row, RowMark::Skipped, u"Skipped: the path is " + why);
+    if (const auto why = pathTooLong(name)) {
+        log_.AddLog(u"The path is " + *why + u" - move the file to a shorter path: " + name, clrRed);
+        rowResult(summary, row, RowMark::Skipped, u"Skipped: the path is " + *why);
         return FileEnd::Next;
     }
     if (!modINIHandling::FileExists(name)) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/frmUPXGUI.h"
+#include "app/path_too_long.h"
 #include "common/decimal.h"
 #include "files/modAllFilesInFolders.h"
 #include "platform/codepage.h"
@@ -58,6 +59,12 @@ void frmUPXGUI::dropIntake(const std::vector<std::u16string>& fileNames) {
             // name that the code page cannot hold would name some other file.
             if (!platform::ansiHoldsExactly(name)) {
                 AddLog(std::u16string(kCannotHold) + name, clrRed);
+                continue;
+            }
+            // Past the limit neither the packer nor the tests below reach
+            // the file: it would pass for missing.
+            if (const auto why = pathTooLong(name)) {
+                AddLog(u"Not added, the path is " + *why + u" - move the file to a shorter path: " + name, clrRed);
                 continue;
             }
             if (FolderExists(name)) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/decimal.h"
 #include "logic_fixture.h"
+#include "platform/path_limit.h"
 #include "wide_entries.h"
 
 namespace morvel::testing {
@@ -152,6 +154,34 @@ TEST_F(DropIntakeTest, FolderFilesTheCodePageCannotHoldAreNamed) {
             red.push_back(line.text);
         }
         EXPECT_EQ(red, c.lines);
+    }
+}
+
+// A path named by itself that is too long for the packer is not added, and
+// the log says why: it is not missing, whether dropped or given on the
+// command line. The longest path the packer takes is added.
+TEST_F(DropIntakeTest, NamedPathTooLongForThePackerIsRefusedAndSaysSo) {
+    const platform::PathLimit limit = platform::packerPathLimit();
+    folder.folder("at");
+    folder.folder("past");
+    WideEntries atLimit(u16(folder / "at")), pastLimit(u16(folder / "past"));
+    const std::u16string longest = atLimit / atLimit.deepFile(limit.longest);
+    const std::u16string tooLong = pastLimit / pastLimit.deepFile(limit.longest + 1);
+    const std::u16string line = u"Not added, the path is too long for the packer (" +
+                                decimal(static_cast<std::int64_t>(limit.longest + 1)) + u" " +
+                                std::u16string(limit.unit) + u", at most " +
+                                decimal(static_cast<std::int64_t>(limit.longest)) +
+                                u") - move the file to a shorter path: " + tooLong;
+    for (const bool commandLine : {false, true}) {
+        SCOPED_TRACE(commandLine ? "on the command line" : "dropped");
+        fresh();
+        const std::vector<std::u16string> names = {tooLong, longest, path("one.txt")};
+        if (commandLine) frm().lstFiles_CommandLine(names);
+        else frm().lstFiles_OLEDragDrop(names);
+        EXPECT_EQ(rows(), (std::vector<std::u16string>{longest, path("one.txt")}));
+        EXPECT_EQ(texts(log()), std::vector<std::u16string>{line});
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log()[0].colour, clrRed);
     }
 }
 
