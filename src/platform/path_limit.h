@@ -7,7 +7,8 @@
 // units as the system counts them. The packer opens its file through the
 // ANSI calls, and so does Morvel; both fail on a longer path unless long
 // paths are enabled for the whole system and the program declares itself
-// aware of them.
+// aware of them. (Wine 8's ANSI calls take one character more and refuse
+// 261 and longer.)
 //
 // POSIX: PATH_MAX less the ending NUL (4095 on Linux), counted in bytes of
 // the path's form in the code page; the system refuses a longer path.
