@@ -10,6 +10,7 @@
 #include "app/form_table.h"
 #include "app/list_entry.h"
 #include "app/log.h"
+#include "app/path_too_long.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
@@ -149,6 +150,13 @@ void BatchRun::start() {
 
 BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,
                                     RunSummary& summary) {
+    // Before the file is looked for: past the limit no call of the packer's
+    // or Morvel's own reaches it, and the file would pass for missing.
+    if (const auto why = pathTooLong(name)) {
+        log_.AddLog(u"The path is " + *why + u" - move the file to a shorter path: " + name, clrRed);
+        rowResult(summary, row, RowMark::Skipped, u"Skipped: the path is " + *why);
+        return FileEnd::Next;
+    }
     if (!modINIHandling::FileExists(name)) {
         log_.AddLog(u"File not found: " + name, clrRed);
         rowResult(summary, row, RowMark::Skipped, u"Skipped: file not found");

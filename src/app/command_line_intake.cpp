@@ -1,5 +1,6 @@
 // Files and folders named on the command line become rows, as dropped ones.
 #include "app/frmUPXGUI.h"
+#include "app/path_too_long.h"
 #include "platform/codepage.h"
 #include "platform/current_folder.h"
 #include "platform/file_facts.h"
@@ -14,9 +15,10 @@ void frmUPXGUI::commandLineIntake(const std::vector<std::u16string>& names) {
     std::vector<std::u16string> present;
     for (const std::u16string& name : names) {
         std::u16string full = platform::absoluteFromCurrentFolder(name);
-        // A name the code page cannot hold is the drop's to name: no test
-        // of it here could be trusted.
-        if (platform::ansiHoldsExactly(full) && !platform::fileAttributes(full)) {
+        // A name the code page cannot hold, or a path too long for the
+        // packer, is the drop's to name: no test of it here could be
+        // trusted.
+        if (platform::ansiHoldsExactly(full) && !pathTooLong(full) && !platform::fileAttributes(full)) {
             AddLog(u"Not added, no file or folder has this name: " + full, clrRed);
             continue;
         }

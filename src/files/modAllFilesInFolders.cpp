@@ -44,10 +44,16 @@ private:
 
 bool isDotEntry(const std::u16string& name) { return name == u"." || name == u".."; }
 
+// What a walk leaves out, gathered over all of its folders.
+struct LeftOut {
+    std::int64_t copies = 0;
+    std::vector<std::u16string>* unreachable = nullptr;  // not gathered when null
+};
+
 // folder ends in the separator. The directory search has one state for the
 // whole program, so the folder's search runs to its end before its
 // subfolders are walked.
-TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors, std::int64_t& leftOut) {
+TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestors, LeftOut& leftOut) {
     TextList files = EmptyList();
     const auto identity = platform::fileIdentity(folder);
     if (identity && std::find(ancestors.begin(), ancestors.end(), *identity) != ancestors.end()) {
@@ -79,11 +85,20 @@ TextList walk(const std::u16string& folder, bool subfolders, Ancestors& ancestor
             }
         });
     }
+    // Read before any other search starts, which would replace them.
+    if (leftOut.unreachable) {
+        for (const platform::UnreachableEntry& entry : platform::dirUnreachable()) {
+            tolerant([&] {
+                leftOut.unreachable->push_back(folder + entry.name +
+                                               (entry.directory ? std::u16string(1, platform::pathSeparator()) : u""));
+            });
+        }
+    }
     // Without the memory to tell copies apart, every file is listed.
     std::vector<bool> copies;
     tolerant([&] { copies = copiesLeftOut(names, platform::fileNameKey); });
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i < copies.size() && copies[i]) ++leftOut;
+        if (i < copies.size() && copies[i]) ++leftOut.copies;
         else tolerant([&] { AddToArray(files, folder + names[i]); });
     }
     names = {};
@@ -120,13 +135,15 @@ void AddToArray(TextList& list, std::u16string value) {
     }
 }
 
-TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut) {
+TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut,
+                          std::vector<std::u16string>* unreachable) {
     const char16_t separator = platform::pathSeparator();
     if (folder.empty() || folder.back() != separator) folder += separator;
     Ancestors ancestors;
-    std::int64_t copies = 0;
-    TextList files = walk(folder, subfolders, ancestors, copies);
-    if (leftOut) *leftOut = copies;
+    if (unreachable) unreachable->clear();
+    LeftOut left{0, unreachable};
+    TextList files = walk(folder, subfolders, ancestors, left);
+    if (leftOut) *leftOut = left.copies;
     return files;
 }
 

@@ -32,6 +32,13 @@ void AddToArray(TextList& list, std::u16string value);
 // copies_left_out.h) is left out: a run would pack it. leftOut, when
 // given, is set to how many were.
 //
+// A file whose name the system's code page cannot hold is left out too:
+// the packer is given its file in that code page, where the name would be
+// another one (platform/dir_search.h). So is a subfolder of such a name,
+// with everything in it. unreachable, when given, is set to their full
+// paths in walk order, a subfolder's with a trailing separator. On POSIX
+// every name is reachable.
+//
 // Links to folders are followed, but a folder that is already on the walk's
 // own path down from folder is not entered again, so a link back to an
 // enclosing folder adds nothing and the walk ends.
@@ -39,6 +46,7 @@ void AddToArray(TextList& list, std::u16string value);
 // A path that names no readable folder gives the empty list. Only running
 // out of memory before the first search throws; later, a step that fails
 // is skipped and loses only what that step would have added.
-TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut = nullptr);
+TextList AllFilesInFolder(std::u16string folder, bool subfolders, std::int64_t* leftOut = nullptr,
+                          std::vector<std::u16string>* unreachable = nullptr);
 
 }  // namespace morvel::modAllFilesInFolders

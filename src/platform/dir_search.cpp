@@ -15,6 +15,7 @@ namespace {
 
 struct State {
     std::vector<Entry> entries;
+    std::vector<UnreachableEntry> unreachable;
     std::size_t next = 0;
     bool lastWasDirectory = false;
 };
@@ -78,8 +79,10 @@ void sortForReport(std::vector<Entry>& entries) {
 
 void clear() { theSearch() = State{}; }
 
-std::u16string begin(std::vector<Entry> entries) {
-    theSearch() = State{std::move(entries)};
+std::u16string begin(std::vector<Entry> entries, std::vector<UnreachableEntry> unreachable) {
+    std::sort(unreachable.begin(), unreachable.end(),
+              [](const UnreachableEntry& a, const UnreachableEntry& b) { return a.name < b.name; });
+    theSearch() = State{std::move(entries), std::move(unreachable)};
     return dirNext();
 }
 
@@ -102,5 +105,7 @@ std::u16string dirNext() {
 }
 
 bool dirReportedDirectory() { return search::theSearch().lastWasDirectory; }
+
+const std::vector<UnreachableEntry>& dirUnreachable() { return search::theSearch().unreachable; }
 
 }  // namespace morvel::platform

@@ -12,7 +12,7 @@
 // system reads it) and its hidden and system attributes; directories only
 // when asked for. Names come in the same fixed order as on POSIX. A name
 // that the ANSI code page cannot hold exactly is not reported: in that code
-// page it would name no file, or another one.
+// page it would name no file, or another one. dirUnreachable() has them.
 //
 // POSIX:
 // - Ordinary entries are regular files, links followed. Directories (links
@@ -26,8 +26,12 @@
 // - Names come in a fixed order whatever the file system: bytes compared
 //   with ASCII letters folded to upper case, as the Windows file system
 //   orders them ("Z" before "_b" and "[x"), ties broken by bytes.
+// - Every name is reported: the code page takes any bytes (codepage.h), so
+//   a name that is not valid in the locale's encoding reaches the system
+//   byte for byte and dirUnreachable() is always empty.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvel::platform {
 
@@ -47,5 +51,15 @@ std::u16string dirNext();
 // Whether the name dirStart or dirNext returned last is a directory, as the
 // search saw it when it started (links followed). false after "".
 bool dirReportedDirectory();
+
+// The entries that the latest search matched and passed over because the
+// system's code page cannot hold their names, sorted by name. They pass the
+// same filters as the names reported (no hidden or system entries, no
+// directories unless asked for). Kept until the next search starts.
+struct UnreachableEntry {
+    std::u16string name;  // the system's own, in full
+    bool directory;
+};
+const std::vector<UnreachableEntry>& dirUnreachable();
 
 }  // namespace morvel::platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
+
 namespace morvel::platform::search {
 
 struct Entry {
@@ -21,7 +23,8 @@ void sortForReport(std::vector<Entry>& entries);
 void clear();
 
 // Makes entries, already in report order, the search in progress and
-// returns its first name ("" when there is none).
-std::u16string begin(std::vector<Entry> entries);
+// returns its first name ("" when there is none). unreachable are the
+// entries it passed over (dirUnreachable), in any order.
+std::u16string begin(std::vector<Entry> entries, std::vector<UnreachableEntry> unreachable = {});
 
 }  // namespace morvel::platform::search

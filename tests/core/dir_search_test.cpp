@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "scratch_folder.h"
+#include "wide_entries.h"
 
 namespace morvel::platform {
 namespace {
@@ -150,6 +151,48 @@ TEST_F(DirSearch, StartingASearchAbandonsTheOneInProgress) {
     EXPECT_EQ(dirStart(fromAnsi(tree / ("sub" + sep + "*.*")), kFiles), u"inner");
     EXPECT_EQ(dirNext(), u"");
     EXPECT_EQ(dirNext(), u"") << "an exhausted search stays exhausted";
+}
+
+// Names the code page cannot hold are kept aside, through the same filters
+// as the names reported, until the next search; on POSIX any bytes are a
+// name the search reports.
+TEST(DirSearchUnreachable, NamesTheCodePageCannotHoldAreKeptAside) {
+    const testing::ScratchFolder tree;
+    testing::WideEntries entries(fromAnsi(tree.root()));
+    entries.folder(u"\u03A9dir");
+    for (const char16_t* name : {u"\u65E5\u672C.exe", u"\u03A9h", u"plain"}) entries.file(name);
+#ifdef _WIN32
+    const std::u16string hidden = entries / u"\u03A9h";
+    ASSERT_TRUE(SetFileAttributesW(std::wstring(hidden.begin(), hidden.end()).c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
+    struct Case {
+        SearchFor what;
+        Names reported;
+        std::vector<UnreachableEntry> unreachable;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {kFiles, {"plain"}, {{u"\u65E5\u672C.exe", false}}},
+        {kDirs, {".", "..", "plain"}, {{u"\u03A9dir", true}, {u"\u65E5\u672C.exe", false}}},
+    };
+#else
+    const Case cases[] = {
+        {kFiles, {"plain", "\xCE\xA9h", "\xE6\x97\xA5\xE6\x9C\xAC.exe"}, {}},
+        {kDirs, {".", "..", "plain", "\xCE\xA9" "dir", "\xCE\xA9h", "\xE6\x97\xA5\xE6\x9C\xAC.exe"}, {}},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what == kFiles ? "files" : "with directories");
+        EXPECT_EQ(searchAll(tree / "*.*", c.what), c.reported);
+        const std::vector<UnreachableEntry>& found = dirUnreachable();
+        ASSERT_EQ(found.size(), c.unreachable.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].name, c.unreachable[i].name) << i;
+            EXPECT_EQ(found[i].directory, c.unreachable[i].directory) << i;
+        }
+    }
+    dirStart(fromAnsi(tree / "plain"), kFiles);
+    EXPECT_TRUE(dirUnreachable().empty()) << "a new search forgets the last one's";
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 
 #include "platform/codepage.h"
 #include "platform/conventions.h"
+#include "platform/path_limit.h"
 #include "scratch_folder.h"
+#include "wide_entries.h"
 #include "settings/modINIHandling.h"
 
 namespace morvel::modAllFilesInFolders {
@@ -179,6 +181,55 @@ TEST(WalkOfCopies, LeavesOutCopiesOfAFileBesideThem) {
         EXPECT_EQ(asBytes(found), expected);
         EXPECT_EQ(leftOut, c.leftOut);
     }
+}
+
+// A name the code page cannot hold is left out of the walk and given to the
+// caller with its folder, a subfolder's with its separator and nothing
+// from inside it; on POSIX it is listed like any other.
+TEST(WalkBeyondTheCodePage, LeavesOutAndGivesNamesTheCodePageCannotHold) {
+    const testing::ScratchFolder tree;
+    testing::WideEntries entries(fromAnsi(tree.root()));
+    const std::u16string sep(1, platform::pathSeparator());
+    for (const std::u16string& f : {std::u16string(u"D"), u"D" + sep + u"S", u"D" + sep + u"\u03A3"}) entries.folder(f);
+    for (const std::u16string& f : {u"D" + sep + u"a.exe", u"D" + sep + u"\u65E5\u672C.exe",
+                                    u"D" + sep + u"S" + sep + u"\u03A9mega.exe", u"D" + sep + u"\u03A3" + sep + u"in.exe"})
+        entries.file(f);
+    const std::u16string d = entries / u"D" + sep;
+    struct Case {
+        bool subfolders;
+        std::vector<std::u16string> listed, unreachable;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {false, {d + u"a.exe"}, {d + u"\u65E5\u672C.exe"}},
+        {true, {d + u"a.exe"}, {d + u"\u03A3" + sep, d + u"\u65E5\u672C.exe", d + u"S" + sep + u"\u03A9mega.exe"}},
+    };
+#else
+    const Case cases[] = {
+        {false, {d + u"a.exe", d + u"\u65E5\u672C.exe"}, {}},
+        {true,
+         {d + u"a.exe", d + u"\u65E5\u672C.exe", d + u"S" + sep + u"\u03A9mega.exe", d + u"\u03A3" + sep + u"in.exe"},
+         {}},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subfolders ? "with subfolders" : "without subfolders");
+        std::vector<std::u16string> unreachable = {u"from before"};
+        const TextList found = AllFilesInFolder(entries / u"D", c.subfolders, nullptr, &unreachable);
+        EXPECT_EQ(found, c.listed);
+        EXPECT_EQ(unreachable, c.unreachable);
+    }
+}
+
+// A path longer than the packer can be given is still listed, so that the
+// run can say why it does not pack it.
+TEST(WalkOfLongPaths, ListsAPathLongerThanThePackerTakes) {
+    const testing::ScratchFolder tree;
+    testing::WideEntries entries(fromAnsi(tree.root()));
+    const std::u16string rel = entries.deepFile(platform::packerPathLimit().longest + 1);
+    const std::size_t top = rel.find(platform::pathSeparator());
+    ASSERT_NE(top, std::u16string::npos);
+    EXPECT_EQ(AllFilesInFolder(entries / rel.substr(0, top), true), TextList{entries / rel});
 }
 
 TEST(WalkOrder, NamesFoldToUpperCase) {

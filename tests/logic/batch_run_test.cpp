@@ -8,11 +8,14 @@
 #include "app/run_summary.h"
 #include "common/decimal.h"
 #include "logic_fixture.h"
+#include "platform/path_limit.h"
+#include "wide_entries.h"
 
 namespace morvel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using controls::RowMark;
 
 class BatchRunTest : public LogicTest {
 protected:
@@ -92,6 +95,53 @@ TEST_F(BatchRunTest, CompressesEveryRowWithBackupsAndLogsInOrder) {
     compress();
     EXPECT_EQ(readFile(a), aBytes);
     EXPECT_EQ(readFile(b), bBytes);
+}
+
+// A path longer than the packer can be given is found by the walk and
+// named at the run as too long, not as missing; the row is skipped, the
+// file left as it is, and the run goes on. The longest path it takes is
+// packed.
+TEST_F(BatchRunTest, PathTooLongForThePackerIsSkippedAndSaysSo) {
+    const platform::PathLimit limit = platform::packerPathLimit();
+    std::vector<std::size_t> lengths = {limit.longest, limit.longest + 1};
+#ifdef _WIN32
+    lengths.push_back(300);
+#endif
+    for (const std::size_t length : lengths) {
+        SCOPED_TRACE(length);
+        fresh();
+        usePacker();
+        setOptions(0, 0, 0);
+        writeFile(a, aBytes);
+        const std::string deep = folder / ("deep" + std::to_string(length));
+        folder.folder("deep" + std::to_string(length));
+        WideEntries entries(u16(deep));
+        const std::u16string path = entries / entries.deepFile(length);
+        ASSERT_EQ(platform::pathLength(path), length);
+        w().chkSubfolders.setValue(1);
+        frm().lstFiles_OLEDragDrop({u16(deep), u16(a)});
+        ASSERT_EQ(w().lstFiles.rows, (std::vector<std::u16string>{path, u16(a)})) << "the walk lists the path";
+        compress();
+
+        EXPECT_TRUE(isPacked(a));
+        const std::vector<LogLine> lines = log();
+        ASSERT_FALSE(lines.empty());
+        if (length <= limit.longest) {
+            EXPECT_EQ(w().lstFiles.rowMark(0), RowMark::Done) << narrow(w().lstFiles.rowToolTip(0));
+            EXPECT_EQ(lines[0].text, u"Starting " + u16(packerPath()) + u" -1 \"" + path + u"\"");
+        } else {
+            const std::u16string why = u"too long for the packer (" + decimal(static_cast<std::int64_t>(length)) +
+                                       u" " + std::u16string(limit.unit) + u", at most " +
+                                       decimal(static_cast<std::int64_t>(limit.longest)) + u")";
+            EXPECT_EQ(lines[0].text, u"The path is " + why + u" - move the file to a shorter path: " + path);
+            EXPECT_EQ(lines[0].colour, clrRed);
+            EXPECT_EQ(w().lstFiles.rowMark(0), RowMark::Skipped);
+            EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Skipped: the path is " + why);
+            EXPECT_EQ(w().lstFiles.rowMark(1), RowMark::Done);
+            EXPECT_EQ(lines[1].text.rfind(u"Starting ", 0), 0u) << narrow(lines[1].text);
+        }
+        for (const LogLine& line : lines) EXPECT_EQ(line.text.find(u"File not found"), std::u16string::npos);
+    }
 }
 
 TEST_F(BatchRunTest, BackupsOnlyInStateOne) {

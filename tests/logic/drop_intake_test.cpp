@@ -1,8 +1,12 @@
 // Names dropped on the file list become its rows: files as they are,
 // folders expanded by the folder walk as the subfolder option says.
+#include <algorithm>
 #include <filesystem>
 
+#include "common/decimal.h"
 #include "logic_fixture.h"
+#include "platform/path_limit.h"
+#include "wide_entries.h"
 
 namespace morvel::testing {
 namespace {
@@ -83,6 +87,102 @@ TEST_F(DropIntakeTest, NameTheCodePageCannotHoldIsRefused) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, u"Not added, the system's code page cannot hold this name: " + foreign);
     EXPECT_EQ(lines[0].colour, clrRed);
+}
+
+// Files in a dropped folder whose names the code page cannot hold are left
+// out as a dropped one is, and said so after the walk: a few a line each in
+// the dropped name's words, more on one line with the count and the first
+// of them. On POSIX every name reaches the packer byte for byte and is
+// listed.
+TEST_F(DropIntakeTest, FolderFilesTheCodePageCannotHoldAreNamed) {
+    WideEntries entries(u16(folder.root()));
+    const std::u16string sep(1, platform::pathSeparator());
+    for (const char16_t* f : {u"N", u"N/S", u"N/\u03A3", u"M"}) {
+        std::u16string rel = f;
+        std::replace(rel.begin(), rel.end(), u'/', sep[0]);
+        entries.folder(rel);
+    }
+    for (const char16_t* f : {u"N/ok.exe", u"N/\u65E5\u672C.exe", u"N/\u03A9mega.exe", u"N/S/s.exe",
+                              u"N/S/\u65E5\u672C2.exe", u"N/\u03A3/inner.exe", u"M/plain.exe", u"M/\u03A91.exe",
+                              u"M/\u03A92.exe", u"M/\u03A93.exe", u"M/\u03A94.exe", u"M/\u03A95.exe"}) {
+        std::u16string rel = f;
+        std::replace(rel.begin(), rel.end(), u'/', sep[0]);
+        entries.file(rel);
+    }
+    const std::u16string n = entries / u"N" + sep, m = entries / u"M" + sep;
+    const std::u16string hold = u"Not added, the system's code page cannot hold this name: ";
+    struct Case {
+        const char* what;
+        std::u16string dropped;
+        bool subfolders;
+        std::vector<std::u16string> rows;
+        std::vector<std::u16string> lines;  // red, after the walk
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"a few, a line each", u"N", false, {n + u"ok.exe"}, {hold + n + u"\u03A9mega.exe", hold + n + u"\u65E5\u672C.exe"}},
+        {"a subfolder of such a name with all in it",
+         u"N",
+         true,
+         {n + u"ok.exe", n + u"S" + sep + u"s.exe"},
+         {u"Not added, the system's code page cannot hold these 4 names: " + n + u"\u03A3" + sep + u", " + n +
+          u"\u03A9mega.exe, " + n + u"\u65E5\u672C.exe and 1 more"}},
+        {"more on one line",
+         u"M",
+         false,
+         {m + u"plain.exe"},
+         {u"Not added, the system's code page cannot hold these 5 names: " + m + u"\u03A91.exe, " + m + u"\u03A92.exe, " +
+          m + u"\u03A93.exe and 2 more"}},
+    };
+#else
+    const Case cases[] = {
+        {"every name", u"N", true,
+         {n + u"ok.exe", n + u"\u03A9mega.exe", n + u"\u65E5\u672C.exe", n + u"S" + sep + u"s.exe",
+          n + u"S" + sep + u"\u65E5\u672C2.exe", n + u"\u03A3" + sep + u"inner.exe"},
+         {}},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        w().chkSubfolders.setValue(c.subfolders ? 1 : 0);
+        frm().lstFiles_OLEDragDrop({entries / c.dropped});
+        EXPECT_EQ(rows(), c.rows);
+        std::vector<std::u16string> red;
+        for (const LogLine& line : log()) {
+            EXPECT_EQ(line.colour, clrRed) << narrow(line.text);
+            red.push_back(line.text);
+        }
+        EXPECT_EQ(red, c.lines);
+    }
+}
+
+// A path named by itself that is too long for the packer is not added, and
+// the log says why: it is not missing, whether dropped or given on the
+// command line. The longest path the packer takes is added.
+TEST_F(DropIntakeTest, NamedPathTooLongForThePackerIsRefusedAndSaysSo) {
+    const platform::PathLimit limit = platform::packerPathLimit();
+    folder.folder("at");
+    folder.folder("past");
+    WideEntries atLimit(u16(folder / "at")), pastLimit(u16(folder / "past"));
+    const std::u16string longest = atLimit / atLimit.deepFile(limit.longest);
+    const std::u16string tooLong = pastLimit / pastLimit.deepFile(limit.longest + 1);
+    const std::u16string line = u"Not added, the path is too long for the packer (" +
+                                decimal(static_cast<std::int64_t>(limit.longest + 1)) + u" " +
+                                std::u16string(limit.unit) + u", at most " +
+                                decimal(static_cast<std::int64_t>(limit.longest)) +
+                                u") - move the file to a shorter path: " + tooLong;
+    for (const bool commandLine : {false, true}) {
+        SCOPED_TRACE(commandLine ? "on the command line" : "dropped");
+        fresh();
+        const std::vector<std::u16string> names = {tooLong, longest, path("one.txt")};
+        if (commandLine) frm().lstFiles_CommandLine(names);
+        else frm().lstFiles_OLEDragDrop(names);
+        EXPECT_EQ(rows(), (std::vector<std::u16string>{longest, path("one.txt")}));
+        EXPECT_EQ(texts(log()), std::vector<std::u16string>{line});
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log()[0].colour, clrRed);
+    }
 }
 
 // A folder's backup copies and the packer's leftovers beside their file are
