@@ -1,7 +1,8 @@
 #pragma once
 // Profile files (Windows .ini files): one value read or written per call,
-// on byte strings as the file holds them, or on program text converted as
-// the file keeps its text. Nothing is kept open or cached.
+// on byte strings (UTF-8 in a file with the mark below, else the ANSI code
+// page), or on program text converted as the file keeps its text. Nothing
+// is kept open or cached.
 //
 // Section and key names compare without regard to ASCII letter case; the
 // first section of that name and the first key of that name in it count.
