@@ -25,6 +25,12 @@ std::u16string defaultPackerPath() {
     return platform::programFolder() + platform::pathSeparator() + platform::packerFileName();
 }
 
+// The drive a close stores for this computer: the program's own, the first
+// character of its folder. A computer that has none stored yet takes it
+// too, so that a packer beside the program is found on a stick whatever
+// letter it has there.
+std::u16string programDrive(const std::u16string& folder) { return folder.substr(0, 1); }
+
 // The names of the four operations in the settings file, in the order of
 // the option buttons.
 constexpr std::u16string_view kOperations[] = {u"Compress", u"Decompress", u"Test", u"List"};
@@ -91,7 +97,7 @@ void frmUPXGUI::loadSettings() {
 
     if (portable != 0) {
         const std::u16string folder = platform::programFolder();
-        const std::u16string drive = ReadINI(u"Portable " + ComputerName(), u"PortableDrive", platform::defaultDrive());
+        const std::u16string drive = ReadINI(u"Portable " + ComputerName(), u"PortableDrive", programDrive(folder));
         const std::u16string rest =
             ReadINI(u"Portable", u"PortablePath", platform::portableRest(defaultPackerPath(), folder));
         c_.txtUPXSource.setText(platform::portablePath(drive, rest, folder));
@@ -153,7 +159,7 @@ void frmUPXGUI::loadOperation() {
 void frmUPXGUI::saveSettings() {
     const std::u16string path = c_.txtUPXSource.text();
     const std::u16string folder = platform::programFolder();
-    const std::u16string drive = folder.substr(0, 1);
+    const std::u16string drive = programDrive(folder);
     // One write of the whole file, in the order of the keys below, so that
     // a close cut short leaves the old settings or the new, never a mix.
     std::vector<IniValue> values;

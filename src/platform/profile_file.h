@@ -1,13 +1,16 @@
 #pragma once
 // Profile files (Windows .ini files): one value read or written per call,
-// on byte strings in the ANSI code page. Nothing is kept open or cached.
+// on byte strings (UTF-8 in a file with the mark below, else the ANSI code
+// page), or on program text converted as the file keeps its text. Nothing
+// is kept open or cached.
 //
 // Section and key names compare without regard to ASCII letter case; the
 // first section of that name and the first key of that name in it count.
 // Blanks around names and values do not count, and one pair of matching
 // double or single quotes around a whole value is dropped on reading. A
 // UTF-8 byte-order mark at the start of the file is skipped on reading and
-// kept on writing, on every platform.
+// kept on writing, on every platform; such a file is read and written by
+// the rules of profile_text.h, on Windows too.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +46,10 @@ struct ProfileWriteResult {
 // place) or when a name or a value would break the file's lines (an empty
 // name, a line break or NUL anywhere, "=" in the key).
 //
-// Windows: the system's own WritePrivateProfileStringA, which may write
-// the untouched lines anew in a form of their own (Wine's write CR LF
-// throughout and drop blank lines). Every value goes into one copy,
+// Windows: a file without the mark is changed by the system's own
+// WritePrivateProfileStringA, which may write the untouched lines anew in a
+// form of their own (Wine's write CR LF throughout and drop blank lines);
+// one with the mark by profile_text.h. Every value goes into one copy,
 // <name>.tmp-XXXXXX beside the file, that then replaces it; one that an
 // ended writer left behind is removed by the next write. A read-only file
 // is left alone.
@@ -55,6 +59,23 @@ struct ProfileWriteResult {
 // the old one and renamed over it; one that a kill left behind is removed
 // by the next write in that folder.
 ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, const std::string& path);
+
+// The same on program text. A file that begins with the UTF-8 byte-order
+// mark holds UTF-8 text: names and values are encoded so, and decoded so
+// (on Windows a byte that is not UTF-8 becomes U+FFFD). Any other file
+// holds text in the ANSI code page (codepage.h); on Windows a UTF-16 file
+// is the system's, which reads and writes it in UTF-16. On POSIX, where the
+// code page is UTF-8, both come to the same bytes.
+std::optional<std::u16string> readProfileText(std::u16string_view section, std::u16string_view key,
+                                              const std::u16string& path);
+
+struct ProfileText {
+    std::u16string section, key, value;
+};
+
+// As writeProfileStrings, encoded as the file that the write replaces
+// keeps its text, whatever it held at an earlier read.
+ProfileWriteResult writeProfileTexts(const std::vector<ProfileText>& values, const std::u16string& path);
 
 // One value, as writeProfileStrings; false on failure.
 inline bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,

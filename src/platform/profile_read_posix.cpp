@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/codepage.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
 #include "platform/unique_fd_posix.h"
@@ -32,6 +33,15 @@ std::optional<std::string> readProfileString(std::string_view section, std::stri
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return profile_text::findValue(text, section, key);
+}
+
+// The code page is UTF-8 here, so a file with the mark and one without
+// hold the same bytes for the same text.
+std::optional<std::u16string> readProfileText(std::u16string_view section, std::u16string_view key,
+                                              const std::u16string& path) {
+    const std::optional<std::string> value = readProfileString(toAnsi(section), toAnsi(key), toAnsi(path));
+    if (!value) return std::nullopt;
+    return fromAnsi(*value);
 }
 
 }  // namespace morvel::platform

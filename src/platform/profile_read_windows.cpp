@@ -1,12 +1,15 @@
 // Windows profile reads: the system's own GetPrivateProfileStringA, so that
 // the program reads its settings as every other program there reads .ini
-// files. Two mends: a value is read whole however long (the buffer grows
+// files. Three mends: a value is read whole however long (the buffer grows
 // until it fits), a missing key is told apart from an empty value, and a
-// file that begins with a UTF-8 byte-order mark is read past the mark.
+// file that begins with a UTF-8 byte-order mark is read past the mark, its
+// text in UTF-8.
 #include <windows.h>
 
+#include "platform/codepage.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/profile_utf8_windows.h"
 #include "platform/unique_handle_windows.h"
 
 namespace morvel::platform {
@@ -45,17 +48,15 @@ std::optional<std::string> markedText(const std::string& file) {
     return text;
 }
 
-}  // namespace
+// A NUL would end a name early and read another key; an empty key name
+// would not be one key at all.
+bool canAsk(std::string_view section, std::string_view key, const std::string& path) {
+    return section.find('\0') == std::string_view::npos && key.find('\0') == std::string_view::npos && !key.empty() &&
+           !path.empty() && path.find('\0') == std::string::npos;
+}
 
-std::optional<std::string> readProfileString(std::string_view section, std::string_view key,
-                                             const std::string& path) {
-    const std::string s(section), k(key);
-    // A NUL would end a name early and read another key; an empty key name
-    // would not be one key at all.
-    if (s.find('\0') != std::string::npos || k.find('\0') != std::string::npos || k.empty()) return std::nullopt;
-    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-    const std::string file = pathForSystem(path);
-    if (const std::optional<std::string> text = markedText(file)) return profile_text::findValue(*text, s, k);
+// The value from the system's reader, names in the ANSI code page.
+std::optional<std::string> systemValue(const std::string& s, const std::string& k, const std::string& file) {
     // The system reports a value cut to the buffer by returning its size
     // less one, so the buffer grows until the value leaves room.
     std::string buffer(1024, '\0');
@@ -71,6 +72,32 @@ std::optional<std::string> readProfileString(std::string_view section, std::stri
     }
     if (buffer == kMissing) return std::nullopt;
     return buffer;
+}
+
+}  // namespace
+
+std::optional<std::string> readProfileString(std::string_view section, std::string_view key,
+                                             const std::string& path) {
+    if (!canAsk(section, key, path)) return std::nullopt;
+    const std::string s(section), k(key), file = pathForSystem(path);
+    if (const std::optional<std::string> text = markedText(file)) return profile_text::findValue(*text, s, k);
+    return systemValue(s, k, file);
+}
+
+std::optional<std::u16string> readProfileText(std::u16string_view section, std::u16string_view key,
+                                              const std::u16string& path) {
+    const std::string ansiPath = toAnsi(path);
+    if (!canAsk(toAnsi(section), toAnsi(key), ansiPath)) return std::nullopt;
+    const std::string file = pathForSystem(ansiPath);
+    if (const std::optional<std::string> text = markedText(file)) {
+        const std::optional<std::string> value =
+            profile_text::findValue(*text, profile_utf8::encode(section), profile_utf8::encode(key));
+        if (!value) return std::nullopt;
+        return profile_utf8::decode(*value);
+    }
+    const std::optional<std::string> value = systemValue(toAnsi(section), toAnsi(key), file);
+    if (!value) return std::nullopt;
+    return fromAnsi(*value);
 }
 
 }  // namespace morvel::platform

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/codepage.h"
 #include "platform/unique_fd_posix.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
@@ -206,6 +207,15 @@ ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, 
     // the rename might not survive a power cut, so it is not a failure.
     ::fsync(folderFd.get());
     return {};
+}
+
+// The code page is UTF-8 here, so a file with the mark and one without
+// take the same bytes for the same text.
+ProfileWriteResult writeProfileTexts(const std::vector<ProfileText>& values, const std::u16string& path) {
+    std::vector<ProfileValue> bytes;
+    bytes.reserve(values.size());
+    for (const ProfileText& v : values) bytes.push_back({toAnsi(v.section), toAnsi(v.key), toAnsi(v.value)});
+    return writeProfileStrings(bytes, toAnsi(path));
 }
 
 }  // namespace morvel::platform

@@ -5,8 +5,9 @@
 // of it, or some values set and others not.
 //
 // The system's writer takes a UTF-8 byte-order mark for a part of the
-// first line (or, under Wine, for a sign to re-encode the whole file), so
-// the copy is changed without the mark, which is put back in front after.
+// first line, and it would pass every value through the ANSI code page, so
+// a copy that begins with the mark is changed by the rules the reader
+// follows for such a file (profile_text.h), with values in UTF-8.
 //
 // The copy, <name>.tmp-XXXXXX, stays open from its creation until just
 // before the move, shared for reading and writing (the system's own
@@ -16,13 +17,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/profile_file.h"
 #include "platform/profile_text.h"
+#include "platform/profile_utf8_windows.h"
 #include "platform/unique_handle_windows.h"
 #include "platform/windows_error_text.h"
 
@@ -169,14 +173,22 @@ private:
     bool moved_ = false;
 };
 
-}  // namespace
+// The values as bytes, for a file with the mark (UTF-8) or one without.
+using Encoding = std::function<std::vector<ProfileValue>(bool marked)>;
 
-ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, const std::string& path) {
+std::optional<ProfileWriteResult> unfit(const std::vector<ProfileValue>& values) {
     for (const ProfileValue& v : values) {
         if (!profile_text::canStore(v.section, v.key, v.value)) {
-            return {false, "A name or value holds a line break or cannot be stored"};
+            return ProfileWriteResult{false, "A name or value holds a line break or cannot be stored"};
         }
     }
+    return std::nullopt;
+}
+
+ProfileWriteResult writeEncoded(const Encoding& encode, const std::string& path) {
+    // Names and values break the file's lines in either encoding alike;
+    // they are looked at before anything is touched.
+    if (const std::optional<ProfileWriteResult> refused = unfit(encode(false))) return *refused;
     if (path.empty() || path.find('\0') != std::string::npos) return failure(ERROR_INVALID_NAME);
     const std::string file = pathForSystem(path);
     std::string folder, name;
@@ -198,29 +210,52 @@ ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, 
     removeLeftovers(folder, name);
     Copy copy(folder, name);
     if (!copy.isOpen()) return failure(copy.error());
-    bool marked = false;
+    std::string text;
     if (exists) {
         if (!CopyFileA(file.c_str(), copy.path().c_str(), FALSE)) return lastFailure();
-        const std::optional<std::string> text = readWhole(copy.path());
-        if (!text) return lastFailure();
-        marked = text->starts_with(profile_text::kUtf8Mark);
-        if (marked && !writeWhole(copy.path(), std::string_view(*text).substr(profile_text::kUtf8Mark.size())))
-            return lastFailure();
+        std::optional<std::string> copied = readWhole(copy.path());
+        if (!copied) return lastFailure();
+        text = std::move(*copied);
     }
-    for (const ProfileValue& v : values) {
-        const std::string written = asWritten(v.value);
-        if (!WritePrivateProfileStringA(v.section.c_str(), v.key.c_str(), written.c_str(), copy.path().c_str()))
-            return lastFailure();
-    }
-    // The system may keep the changes in its cache of profile files; this
-    // writes them out.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy.path().c_str());
+    // The encoding is the one of the copy that replaces the file.
+    const bool marked = text.starts_with(profile_text::kUtf8Mark);
+    const std::vector<ProfileValue> values = encode(marked);
+    if (const std::optional<ProfileWriteResult> refused = unfit(values)) return *refused;
     if (marked) {
-        const std::optional<std::string> text = readWhole(copy.path());
-        if (!text || !writeWhole(copy.path(), std::string(profile_text::kUtf8Mark) + *text)) return lastFailure();
+        for (const ProfileValue& v : values) text = profile_text::withValue(text, v.section, v.key, v.value);
+        if (!writeWhole(copy.path(), text)) return lastFailure();
+    } else {
+        for (const ProfileValue& v : values) {
+            const std::string written = asWritten(v.value);
+            if (!WritePrivateProfileStringA(v.section.c_str(), v.key.c_str(), written.c_str(), copy.path().c_str()))
+                return lastFailure();
+        }
+        // The system may keep the changes in its cache of profile files;
+        // this writes them out.
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy.path().c_str());
     }
     if (!copy.flush() || !copy.replace(file)) return lastFailure();
     return {};
+}
+
+}  // namespace
+
+ProfileWriteResult writeProfileStrings(const std::vector<ProfileValue>& values, const std::string& path) {
+    return writeEncoded([&](bool) { return values; }, path);
+}
+
+ProfileWriteResult writeProfileTexts(const std::vector<ProfileText>& values, const std::u16string& path) {
+    return writeEncoded(
+        [&](bool marked) {
+            std::vector<ProfileValue> bytes;
+            bytes.reserve(values.size());
+            const auto encode = [marked](std::u16string_view text) {
+                return marked ? profile_utf8::encode(text) : toAnsi(text);
+            };
+            for (const ProfileText& v : values) bytes.push_back({encode(v.section), encode(v.key), encode(v.value)});
+            return bytes;
+        },
+        toAnsi(path));
 }
 
 }  // namespace morvel::platform

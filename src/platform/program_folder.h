@@ -16,10 +16,6 @@ namespace morvel::platform {
 // /proc, the current folder.
 std::u16string programFolder();
 
-// The drive letter assumed for a computer that has none stored yet: the
-// first character of every program folder on POSIX ("/"), "C" on Windows.
-std::u16string defaultDrive();
-
 // Makes programFolder() give folder from now on; nullopt restores the real
 // one. For tests, which need the settings file in a folder of their own.
 void setProgramFolderForTesting(std::optional<std::u16string> folder);

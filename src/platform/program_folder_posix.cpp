@@ -51,8 +51,6 @@ std::u16string programFolder() {
 }
 
 
-std::u16string defaultDrive() { return u"/"; }
-
 void setProgramFolderForTesting(std::optional<std::u16string> folder) { folderOverride() = std::move(folder); }
 
 }  // namespace morvel::platform

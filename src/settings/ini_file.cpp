@@ -17,22 +17,22 @@ std::u16string SettingsPath() {
 }
 
 std::u16string ReadINI(const std::u16string& section, const std::u16string& key, const std::u16string& def) {
-    const std::optional<std::string> value =
-        platform::readProfileString(toAnsi(section), toAnsi(key), toAnsi(SettingsPath()));
-    // The default takes the same road through the code page as a value read,
-    // so both builds give the same text for it.
-    return fromAnsi(value ? *value : toAnsi(def));
+    const std::optional<std::u16string> value = platform::readProfileText(section, key, SettingsPath());
+    if (value) return *value;
+    // The default takes the road through the code page that a value of a
+    // file without the mark takes, so both builds give the same text for it.
+    return fromAnsi(toAnsi(def));
 }
 
 bool WriteINI(const std::u16string& section, const std::u16string& key, const std::u16string& value) {
-    return platform::writeProfileString(toAnsi(section), toAnsi(key), toAnsi(value), toAnsi(SettingsPath()));
+    return platform::writeProfileTexts({{section, key, value}}, SettingsPath()).ok;
 }
 
 std::optional<std::u16string> WriteINIValues(const std::vector<IniValue>& values) {
-    std::vector<platform::ProfileValue> bytes;
-    bytes.reserve(values.size());
-    for (const IniValue& v : values) bytes.push_back({toAnsi(v.section), toAnsi(v.key), toAnsi(v.value)});
-    const platform::ProfileWriteResult result = platform::writeProfileStrings(bytes, toAnsi(SettingsPath()));
+    std::vector<platform::ProfileText> texts;
+    texts.reserve(values.size());
+    for (const IniValue& v : values) texts.push_back({v.section, v.key, v.value});
+    const platform::ProfileWriteResult result = platform::writeProfileTexts(texts, SettingsPath());
     if (result.ok) return std::nullopt;
     return fromAnsi(result.reason);
 }

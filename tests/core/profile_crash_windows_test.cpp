@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,11 +70,19 @@ HANDLE startWriter(const std::string& path, const std::string& a, const std::str
     return info.hProcess;
 }
 
-TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
+// A file with the UTF-8 mark is changed by other code than one without
+// it, between the same copy and move.
+class ProfileCrash : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(MarkedOrNot, ProfileCrash, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Marked" : "Plain"; });
+
+TEST_P(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
     const testing::ScratchFolder folder;
     const std::string path = folder / "Settings.ini";
     const std::string a(3000, 'a'), b(3000, 'b');
-    folder.file("Settings.ini", fileWith(a));
+    const std::string mark = GetParam() ? "\xEF\xBB\xBF" : "";
+    folder.file("Settings.ini", mark + fileWith(a));
 
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMs(0, 3);
@@ -115,6 +125,9 @@ TEST(ProfileCrash, EndedWriterLeavesOldOrNewValuesWhole) {
 
     ASSERT_TRUE(writeProfileString("General", "Path", "C:\\upx\\upx.exe", path));
     EXPECT_EQ(strayFiles(folder.root()), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.starts_with("\xEF\xBB\xBF"), GetParam()) << "the mark stays, and none comes";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ini_file_fixture.h"
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
+#include "platform/conventions.h"
 
 namespace morvel::modINIHandling {
 namespace {
@@ -31,9 +32,12 @@ std::string withBreaks(std::string text, const std::string& lineBreak) {
 }
 
 // The system's writer on Windows writes every line anew, with CR LF, once a
-// value changes; a file whose values all stay is left alone.
+// value changes; a file whose values all stay is left alone. A file with
+// the mark is not the system's to write: it keeps its other lines as they
+// are on every platform.
 std::string asTheSystemWrites(const std::string& text) {
 #ifdef _WIN32
+    if (text.starts_with(kMark)) return text;
     return withBreaks([&] {
         std::string lf;
         for (std::size_t i = 0; i < text.size(); ++i)
@@ -142,6 +146,41 @@ TEST_F(SettingsRoundTrip, FileWithoutOperationGainsIt) {
         EXPECT_EQ(w.chkBackups.state, 1);
         EXPECT_EQ(bytesOf(settingsFile()), prefix + before + "Operation=Decompress\r\n");
     }
+}
+
+// The packer in a folder named beyond ASCII, its path in a file with the
+// mark, as an editor that saves UTF-8 leaves it: the start shows the path
+// and finds the packer there; the close keeps the mark and writes UTF-8,
+// also for a path set since.
+TEST_F(SettingsRoundTrip, MarkedFileHoldsUtf8Paths) {
+    const std::u16string sep(1, platform::pathSeparator());
+    const std::u16string root = platform::fromAnsi(folder.root());
+    const std::u16string packer = root + sep + u"na\u00EFve dir" + sep + platform::packerFileName();
+    const std::u16string other = root + sep + u"caf\u00E9" + sep + platform::packerFileName();
+    folder.folder(platform::toAnsi(u"na\u00EFve dir"));
+    folder.file(platform::toAnsi(packer.substr(root.size() + 1)), "MZ");
+    // In UTF-8; the scratch folder's own name is ASCII.
+    const std::string root8 = folder.root() + platform::toAnsi(sep), name8 = platform::toAnsi(platform::packerFileName());
+    const std::string packer8 = root8 + "na\xC3\xAFve dir" + platform::toAnsi(sep) + name8;
+    const std::string other8 = root8 + "caf\xC3\xA9" + platform::toAnsi(sep) + name8;
+    const std::string rest = "Subfolders=0\r\nPortable=0\r\nBackups=0\r\nCompressionLevel=0\r\nCompression=True\r\n"
+                             "Operation=Compress\r\nSilenceLevel=0\r\n";
+    folder.file("Settings.ini",
+                kMark + ("[General]\r\nPath=" + packer8 + "\r\n" + rest + "PortablePath=" + packer8 + "\r\n"));
+    {
+        testing::FakeWindow w;
+        w.frm.Form_Load();
+        EXPECT_EQ(w.txtUPXSource.value, packer);
+        EXPECT_EQ(w.rtbLog.all.find(u"No packer found"), std::u16string::npos) << platform::toAnsi(w.rtbLog.all);
+        w.txtUPXSource.setText(other);
+        w.frm.Form_Unload();
+        ASSERT_TRUE(w.messageBox.shown.empty());
+    }
+    EXPECT_EQ(bytesOf(settingsFile()),
+              kMark + ("[General]\r\nPath=" + other8 + "\r\n" + rest + "PortablePath=" + other8 + "\r\n"));
+    testing::FakeWindow next;
+    next.frm.Form_Load();
+    EXPECT_EQ(next.txtUPXSource.value, other);
 }
 
 // "Operation" is taken when it is one of the four and agrees with

@@ -92,7 +92,8 @@ TEST_F(SettingsTest, GreyPortableStateReadsPortableAndSavesPlain) {
     WriteINI(u"General", u"Portable", u"2");
     WriteINI(u"General", u"Path", u"/plain/upx");
     WriteINI(u"Portable", u"PortablePath", u"portable/upx");
-    const std::u16string portable = platform::defaultDrive() + u"portable/upx";
+    // A computer with no drive stored takes the program's own.
+    const std::u16string portable = u16(folder.root()).substr(0, 1) + u"portable/upx";
     start();
     EXPECT_EQ(w().chkPortable.value(), 2);
     EXPECT_EQ(w().txtUPXSource.text(), portable);

@@ -1,4 +1,6 @@
 // Portable mode where a path starts with its drive letter.
+#include <filesystem>
+
 #include "logic_fixture.h"
 #include "platform/portable_path.h"
 #include "settings/modINIHandling.h"
@@ -9,6 +11,81 @@ namespace {
 using modINIHandling::ReadINI;
 
 class SettingsWindowsTest : public LogicTest {};
+
+// A folder of the test's own on another drive than the temporary folder's
+// (under Wine, Z: holds the whole POSIX tree and so its /tmp), for a
+// program whose drive is not the one the temporary folder has; empty when
+// the computer has no such drive.
+class FolderOnAnotherDrive {
+public:
+    explicit FolderOnAnotherDrive(char16_t tempDrive) {
+        const DWORD drives = GetLogicalDrives();
+        for (char letter = 'A'; letter <= 'Z' && root_.empty(); ++letter) {
+            if (!(drives & (1u << (letter - 'A'))) || letter == tempDrive) continue;
+            const std::string base = std::string(1, letter) + ":\\tmp";
+            if (GetDriveTypeA((base.substr(0, 2) + "\\").c_str()) != DRIVE_FIXED) continue;
+            const std::string candidate =
+                base + "\\morvel-drive-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+            if (CreateDirectoryA(candidate.c_str(), nullptr)) root_ = candidate;
+        }
+    }
+    ~FolderOnAnotherDrive() {
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+// The stick was E: at the last close on ALPHA; the program now runs from
+// another drive. A computer without a section of its own takes the
+// program's drive, and finds the packer beside it; one with a section
+// takes the drive stored there. The close stores this computer's drive and
+// leaves the other computers' sections as they were.
+TEST_F(SettingsWindowsTest, ComputerWithoutADriveTakesTheProgramsDrive) {
+    const FolderOnAnotherDrive stick(u16(folder.root())[0]);
+    if (stick.root().empty()) GTEST_SKIP() << "no second fixed drive with a \\tmp folder";
+    const std::string program = stick.root() + "\\Morvel";
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    writeFile(program + "\\upx.exe", "MZ");
+    const std::string rest = program.substr(1) + "\\upx.exe";
+    const std::string before = "[General]\r\nPath=E" + rest + "\r\nSubfolders=0\r\nPortable=1\r\nBackups=0\r\n"
+                               "CompressionLevel=0\r\nCompression=True\r\nOperation=Compress\r\nSilenceLevel=0\r\n"
+                               "[Portable]\r\nPortablePath=" + rest + "\r\n[Portable ALPHA]\r\nPortableDrive=E\r\n";
+    writeFile(program + "\\Settings.ini", before);
+    platform::setProgramFolderForTesting(u16(program));
+    const std::u16string drive = u16(program.substr(0, 1));
+
+    struct Case {
+        const char* computer;
+        std::u16string packer;
+        bool found;  // no drive E: here
+    };
+    const Case cases[] = {
+        {"BETA", drive + u16(rest), true},
+        {"ALPHA", u"E" + u16(rest), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.computer);
+        platform::setComputerNameForTesting(c.computer);
+        start();
+        EXPECT_EQ(w().txtUPXSource.text(), c.packer);
+        const std::vector<LogLine> lines = log();
+        EXPECT_EQ(std::ranges::count(lines, clrRed, &LogLine::colour), c.found ? 0 : 1);
+        EXPECT_EQ(readFile(program + "\\Settings.ini"), before) << "a start writes nothing";
+    }
+
+    platform::setComputerNameForTesting("BETA");
+    start();
+    close();
+    EXPECT_EQ(readFile(program + "\\Settings.ini"),
+              "[General]\r\nPath=" + narrow(drive) + rest + "\r\nSubfolders=0\r\nPortable=1\r\nBackups=0\r\n"
+              "CompressionLevel=0\r\nCompression=True\r\nOperation=Compress\r\nSilenceLevel=0\r\n"
+              "[Portable]\r\nPortablePath=" + rest + "\r\n[Portable ALPHA]\r\nPortableDrive=E\r\n"
+              "[Portable BETA]\r\nPortableDrive=" + narrow(drive) + "\r\n");
+}
 
 TEST_F(SettingsWindowsTest, PortablePathFollowsTheProgramsDrive) {
     // The packer is taken to travel with the program: its path is kept
