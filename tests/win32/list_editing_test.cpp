@@ -322,7 +322,8 @@ protected:
     }
     POINT rowCentre(int row) const {
         RECT r{};
-        SendMessageW(window->widgets().lstFiles, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        HWND list = window->widgets().lstFiles;
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 };

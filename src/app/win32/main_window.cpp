@@ -199,7 +199,8 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             return 0;
         }
         case WM_KEYDOWN: {
-            const bool control = GetKeyState(VK_CONTROL) < 0, others = GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            const bool others = GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
             if ((wParam == VK_DELETE || wParam == VK_BACK) && !control && !others) {
                 self->frm_->lstFiles_RemoveSelected();
                 return 0;
