@@ -297,19 +297,23 @@ void ListEditingTest::ctrlASelectsEveryRowAndGoesNoFurther() {
 }
 
 // A right-click on a row that is not selected selects it alone; on a
-// selected row, or below the last, the selection stays. Remove in the menu
-// it opens then takes out what is selected. The click comes to the window
-// as the system's does, which opens the menu on the press.
+// selected row, below the last, or with Ctrl or Shift held, the selection
+// stays. Remove in the menu it opens then takes out what is selected. The
+// click comes to the window as the system's does, which opens the menu on
+// the press.
 void ListEditingTest::rightClickSelectsTheRowUnderItUnlessSelected() {
     struct Case {
         const char* what;
         int target;  // -1: below the last row
+        Qt::KeyboardModifiers keys;
         QStringList left;
     };
     const Case cases[] = {
-        {"a row not selected", 2, {"r0", "r1", "r3", "r4"}},
-        {"a selected row", 3, {"r0", "r2", "r4"}},
-        {"below the last row", -1, {"r0", "r2", "r4"}},
+        {"a row not selected", 2, {}, {"r0", "r1", "r3", "r4"}},
+        {"a selected row", 3, {}, {"r0", "r2", "r4"}},
+        {"below the last row", -1, {}, {"r0", "r2", "r4"}},
+        {"a row not selected, with Ctrl", 2, Qt::ControlModifier, {"r0", "r2", "r4"}},
+        {"a row not selected, with Shift", 2, Qt::ShiftModifier, {"r0", "r2", "r4"}},
     };
     for (const Case& c : cases) {
         window_->controls().lstFiles.clear();
@@ -320,7 +324,8 @@ void ListEditingTest::rightClickSelectsTheRowUnderItUnlessSelected() {
         if (c.target < 0) at.ry() += 3 * list_->visualItemRect(list_->item(4)).height();
         QVERIFY2((c.target < 0) == !list_->indexAt(at).isValid(), c.what);
         PopupDriver driver(QStringLiteral("the file list's menu"), choose(morvel::form::kListRemove));
-        QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, list_->viewport()->mapTo(window_.get(), at));
+        QTest::mouseClick(window_->windowHandle(), Qt::RightButton, c.keys,
+                          list_->viewport()->mapTo(window_.get(), at));
         QVERIFY2(driver.failure().isEmpty(), qPrintable(QString(c.what) + ": " + driver.failure()));
         QVERIFY2(rowsOf(*list_) == c.left, qPrintable(QString(c.what) + ": " + rowsOf(*list_).join(' ')));
     }

@@ -313,10 +313,10 @@ protected:
     }
     // A right-click at a point of the list, with the menu it opens
     // answered from inside its loop.
-    void rightClick(POINT at, const std::function<void(HWND)>& answer) {
+    void rightClick(POINT at, WPARAM keys, const std::function<void(HWND)>& answer) {
         MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>&, HWND menu) { answer(menu); });
-        post(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
-        post(WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        post(WM_RBUTTONDOWN, MK_RBUTTON | keys, MAKELPARAM(at.x, at.y));
+        post(WM_RBUTTONUP, keys, MAKELPARAM(at.x, at.y));
         pump();
         EXPECT_EQ(driver.failure(), "");
     }
@@ -341,18 +341,21 @@ TEST_F(ListHabitsTest, CtrlASelectsEveryRow) {
 }
 
 // A right-click on a row that is not selected selects it alone; on a
-// selected row, or below the last, the selection stays. Remove in the menu
-// it opens then takes out what is selected.
+// selected row, below the last, or with Ctrl or Shift held, the selection
+// stays. Remove in the menu it opens then takes out what is selected.
 TEST_F(ListHabitsTest, RightClickSelectsTheRowUnderItUnlessSelected) {
     struct Case {
         const char* what;
         int target;  // -1: below the last row
+        WPARAM keys;
         std::vector<std::u16string> left;
     };
     const Case cases[] = {
-        {"a row not selected", 2, {u"r0", u"r1", u"r3", u"r4"}},
-        {"a selected row", 3, {u"r0", u"r2", u"r4"}},
-        {"below the last row", -1, {u"r0", u"r2", u"r4"}},
+        {"a row not selected", 2, 0, {u"r0", u"r1", u"r3", u"r4"}},
+        {"a selected row", 3, 0, {u"r0", u"r2", u"r4"}},
+        {"below the last row", -1, 0, {u"r0", u"r2", u"r4"}},
+        {"a row not selected, with Ctrl", 2, MK_CONTROL, {u"r0", u"r2", u"r4"}},
+        {"a row not selected, with Shift", 2, MK_SHIFT, {u"r0", u"r2", u"r4"}},
     };
     makeWindow();
     for (const Case& c : cases) {
@@ -365,7 +368,7 @@ TEST_F(ListHabitsTest, RightClickSelectsTheRowUnderItUnlessSelected) {
         if (c.target < 0) at.y += 3 * (at.y - rowCentre(3).y);
         ASSERT_EQ(c.target < 0, HIWORD(SendMessageW(window->widgets().lstFiles, LB_ITEMFROMPOINT, 0,
                                                     MAKELPARAM(at.x, at.y))) != 0);
-        rightClick(at, choose(form::kListRemove));
+        rightClick(at, c.keys, choose(form::kListRemove));
         EXPECT_EQ(rows(), c.left);
     }
 }
