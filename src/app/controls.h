@@ -123,7 +123,10 @@ struct MessageBox {
     virtual void show(const std::u16string& text, const std::u16string& title, std::uint32_t style) = 0;
 };
 
-// One entry of a file dialog's list of filters: "All Files", "*".
+// One entry of a file dialog's list of filters: "All Files", "*". Several
+// patterns are separated by ';' ("*.exe;*.dll"), as Windows takes them. A
+// description may end in its patterns in brackets, as Windows dialogs show
+// them; a toolkit that adds the patterns itself shows them once, its way.
 struct FileFilter {
     std::u16string description;
     std::u16string pattern;
@@ -132,8 +135,9 @@ struct FileFilter {
 struct FileOpenDialog {
     virtual ~FileOpenDialog() = default;
     // Modal: the full path chosen, or empty when the user cancelled. The
-    // dialog offers the filters in their order and lists by the first.
-    virtual std::u16string showOpen(const std::vector<FileFilter>& filters) = 0;
+    // dialog offers the filters in their order and lists by the first. It
+    // opens in startFolder, or where the system chooses when that is empty.
+    virtual std::u16string showOpen(const std::vector<FileFilter>& filters, const std::u16string& startFolder) = 0;
 };
 
 // The dialogs that add rows to the file list.

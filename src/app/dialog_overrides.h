@@ -12,7 +12,8 @@
 namespace morvel {
 
 using MessageBoxFn = std::function<void(const std::u16string& text, const std::u16string& title, std::uint32_t style)>;
-using OpenFileFn = std::function<std::u16string(const std::vector<controls::FileFilter>& filters)>;
+using OpenFileFn =
+    std::function<std::u16string(const std::vector<controls::FileFilter>& filters, const std::u16string& startFolder)>;
 using OpenFilesFn = std::function<std::vector<std::u16string>(const std::vector<controls::FileFilter>& filters)>;
 using ChooseFolderFn = std::function<std::u16string()>;
 using EndProgramFn = std::function<void()>;

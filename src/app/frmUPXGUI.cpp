@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/computer_name.h"
 #include "platform/conventions.h"
+#include "settings/modINIHandling.h"
 
 namespace morvel {
 
@@ -73,9 +74,13 @@ void frmUPXGUI::Form_EscapeKey() {
 void frmUPXGUI::cmdUPXSourceBrowse_Click() {
     handle([this] {
         // The packer's own name first; all files for a packer by another
-        // name (a distribution's, a release's with its version).
+        // name (a distribution's, a release's with its version). A new
+        // packer is most often a newer one beside the current.
+        std::u16string folder = platform::folderPart(c_.txtUPXSource.text());
+        if (!folder.empty() && !modINIHandling::FolderExists(folder)) folder.clear();
         const std::u16string chosen = c_.cdlUPX.showOpen(
-            {{u"All UPX Executables", platform::packerFileName()}, {u"All Files", platform::allFilesPattern()}});
+            {{u"All UPX Executables", platform::packerFileName()}, {u"All Files", platform::allFilesPattern()}},
+            folder);
         if (!chosen.empty()) c_.txtUPXSource.setText(chosen);
     });
 }

@@ -11,6 +11,17 @@ namespace {
 
 const char16_t kNotDuringARun[] = u"Rows cannot be removed during a run; they can once it has finished.";
 
+// What the packer packs, by the extensions Windows gives them, and all
+// files. Where programs have no extension (POSIX) the first would hide
+// every program but Windows ones, so all files come first there.
+std::vector<controls::FileFilter> addFilesFilters() {
+    const controls::FileFilter programs{u"Programs and libraries (*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl)",
+                                        u"*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl"};
+    const controls::FileFilter all{u"All Files", platform::allFilesPattern()};
+    if (platform::programsHaveExtensions()) return {programs, all};
+    return {all, programs};
+}
+
 }  // namespace
 
 bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !c_.lstFiles.selectedRows().empty(); }
@@ -41,7 +52,7 @@ void frmUPXGUI::clearRows() {
 }
 
 void frmUPXGUI::addChosenFiles() {
-    const std::vector<std::u16string> files = c_.cdlAddFiles.chooseFiles({{u"All Files", platform::allFilesPattern()}});
+    const std::vector<std::u16string> files = c_.cdlAddFiles.chooseFiles(addFilesFilters());
     if (!files.empty()) dropIntake(files);
 }
 

@@ -20,6 +20,16 @@ std::u16string packerFileName();
 // Windows.
 std::u16string allFilesPattern();
 
+// True where programs and libraries are known by their names' extensions
+// (Windows), so that a dialog that picks files to pack lists those first;
+// on POSIX a program's name has none.
+bool programsHaveExtensions();
+
+// The folder part of path: everything before its last separator, which is
+// kept only at a root ("/", "C:\"); empty for a name without a folder.
+// Windows takes '/' as a separator too.
+std::u16string folderPart(std::u16string_view path);
+
 // The names the packer goes by here, in the order they are looked for on
 // PATH: its own name first, then those that distributions give it.
 std::vector<std::u16string> packerSearchNames();

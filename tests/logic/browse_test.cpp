@@ -41,5 +41,55 @@ TEST_F(BrowseTest, ChosenNameBecomesThePackerPathAndCancelKeepsIt) {
     }
 }
 
+// The dialog opens in the folder of the packer path when that folder is
+// there, and where the system chooses (no start folder) otherwise.
+TEST_F(BrowseTest, DialogOpensInThePackersFolder) {
+    const std::u16string sep(1, platform::pathSeparator());
+    folder.folder("bin");
+    const std::u16string root = u16(folder.root());
+    struct StartCase {
+        const char* name;
+        std::u16string packerPath;
+        std::u16string startFolder;
+    };
+    const StartCase cases[] = {
+        {"its folder", root + sep + u"bin" + sep + u"upx", root + sep + u"bin"},
+        {"a packer no longer there, in its folder", root + sep + u"bin" + sep + u"gone", root + sep + u"bin"},
+        {"a folder no longer there", root + sep + u"gone" + sep + u"upx", u""},
+        {"a folder that is a file", root + sep + u"bin" + sep + u"upx" + sep + u"x", u""},
+        {"no path", u"", u""},
+        {"a bare name", u"upx", u""},
+    };
+    folder.file(std::string("bin") + static_cast<char>(platform::pathSeparator()) + "upx");
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        w().txtUPXSource.setText(c.packerPath);
+        frm().cmdUPXSourceBrowse_Click();
+        EXPECT_EQ(w().cdlUPX.startFolders, std::vector<std::u16string>{c.startFolder});
+    }
+}
+
+// The folder part of a path: its root keeps its separator, so that a packer
+// at the top of a drive opens the dialog there.
+TEST(FolderPart, EndsBeforeTheLastSeparatorExceptAtTheRoot) {
+    struct PartCase {
+        std::u16string path, folder;
+    };
+#ifdef _WIN32
+    const PartCase cases[] = {
+        {u"C:\\tools\\upx.exe", u"C:\\tools"}, {u"C:\\upx.exe", u"C:\\"},   {u"C:/tools/upx.exe", u"C:/tools"},
+        {u"\\\\server\\share\\upx.exe", u"\\\\server\\share"}, {u"\\upx.exe", u"\\"}, {u"C:upx.exe", u""},
+        {u"upx.exe", u""},
+    };
+#else
+    const PartCase cases[] = {
+        {u"/usr/bin/upx", u"/usr/bin"}, {u"/upx", u"/"}, {u"bin/upx", u"bin"}, {u"upx", u""}, {u"", u""},
+        {u"a\\b", u""},
+    };
+#endif
+    for (const PartCase& c : cases) EXPECT_EQ(platform::folderPart(c.path), c.folder) << narrow(c.path);
+}
+
 }  // namespace
 }  // namespace morvel::testing

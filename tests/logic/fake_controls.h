@@ -234,9 +234,11 @@ struct FakeMessageBox final : controls::MessageBox {
 
 struct FakeFileOpenDialog final : controls::FileOpenDialog {
     std::u16string answer;
-    std::vector<std::u16string> filters;  // filterText() per dialog shown
-    std::u16string showOpen(const std::vector<controls::FileFilter>& f) override {
+    std::vector<std::u16string> filters;       // filterText() per dialog shown
+    std::vector<std::u16string> startFolders;  // per dialog shown
+    std::u16string showOpen(const std::vector<controls::FileFilter>& f, const std::u16string& startFolder) override {
         filters.push_back(filterText(f));
+        startFolders.push_back(startFolder);
         return answer;
     }
 };

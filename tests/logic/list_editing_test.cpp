@@ -86,7 +86,15 @@ TEST_F(ListEditingTest, AddFilesAndFolderGoThroughTheDropIntake) {
     w().cdlAddFiles.files = {path("two.bin"), path("gone"), path("one.txt"), path("A")};
     frm().lstFiles_AddFiles();
     EXPECT_EQ(rows(), (std::vector<std::u16string>{path("two.bin"), path("one.txt"), path("A/a1")}));
-    EXPECT_EQ(w().cdlAddFiles.filters, std::vector<std::u16string>{u"All Files|" + platform::allFilesPattern()});
+    // Programs and libraries first where programs have extensions; where
+    // they have none, all files first.
+    const std::u16string programs =
+        u"Programs and libraries (*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl)|*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl";
+#ifdef _WIN32
+    EXPECT_EQ(w().cdlAddFiles.filters, std::vector<std::u16string>{programs + u"|All Files|*.*"});
+#else
+    EXPECT_EQ(w().cdlAddFiles.filters, std::vector<std::u16string>{u"All Files|*|" + programs});
+#endif
 
     fresh();
     w().cdlAddFiles.folder = path("A");

@@ -337,10 +337,12 @@ void ControlsTest::realFileDialog_data() {
 }
 
 // The real file dialog offers the packer's name first and all files second,
-// and gives the chosen full path or, cancelled, nothing.
+// opens in the folder it is given, and gives the chosen full path or,
+// cancelled, nothing.
 void ControlsTest::realFileDialog() {
     QFETCH(bool, choose);
     QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("other"));
     QFile packer(dir.filePath("upx"));
     QVERIFY(packer.open(QIODevice::WriteOnly));
     packer.close();
@@ -348,7 +350,10 @@ void ControlsTest::realFileDialog() {
     morvel::qt::QtFileOpenDialog dialog(owner, {});
     QStringList filters;
     QString shown;
+    QString startedIn;
+    const QString startFolder = choose ? dir.path() : dir.filePath("other");
     morvel::testing::ModalDriver<QFileDialog> driver(QStringLiteral("the file dialog"), [&](QFileDialog* d) {
+        if (startedIn.isEmpty()) startedIn = d->directory().absolutePath();
         filters = d->nameFilters();
         shown = d->selectedNameFilter();
         if (choose) {
@@ -363,8 +368,10 @@ void ControlsTest::realFileDialog() {
             d->reject();
         }
     });
-    const std::u16string got = dialog.showOpen({{u"All UPX Executables", u"upx"}, {u"All Files", u"*"}});
+    const std::u16string got =
+        dialog.showOpen({{u"All UPX Executables", u"upx"}, {u"All Files", u"*"}}, startFolder.toStdU16String());
     QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    QCOMPARE(startedIn, startFolder);
     QCOMPARE(filters, (QStringList{"All UPX Executables (upx)", "All Files (*)"}));
     QCOMPARE(shown, QStringLiteral("All UPX Executables (upx)"));
     QCOMPARE(QString::fromStdU16String(got), choose ? packer.fileName() : QString());

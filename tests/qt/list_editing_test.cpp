@@ -3,6 +3,7 @@
 // real file dialogs of Add files… and Add folder….
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -34,6 +35,25 @@ QStringList entriesOf(const QMenu& menu) {
     return entries;
 }
 
+// Counts the key presses of A that reach the window: a key its list took
+// goes no further.
+class KeyWatch final : public QObject {
+public:
+    KeyWatch(QWidget& window, int& count) : window_(window), count_(count) { window_.installEventFilter(this); }
+    ~KeyWatch() override { window_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_A)
+            ++count_;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    int& count_;
+};
+
 }  // namespace
 
 class ListEditingTest : public QObject {
@@ -54,6 +74,8 @@ private slots:
     void contextMenuEntriesReachTheLogic();
     void aMenuEntryMayOutlastTheMenusDeadline();
     void addFilesAndFolderThroughTheRealDialogs();
+    void ctrlASelectsEveryRowAndGoesNoFurther();
+    void rightClickSelectsTheRowUnderItUnlessSelected();
 
 private:
     void fill(int n) {
@@ -150,7 +172,9 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
     doubles_.addAnswer = {dir.filePath("a.bin").toStdU16String(), dir.filePath("gone").toStdU16String()};
     openMenu(choose(kListAddFiles));
     QCOMPARE(rowsOf(*list_), QStringList{dir.filePath("a.bin")});
-    QCOMPARE(doubles_.openFilters, std::vector<std::u16string>{u"All Files|*"});
+    QCOMPARE(doubles_.openFilters,
+             std::vector<std::u16string>{u"All Files|*|Programs and libraries (*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl)|"
+                                         u"*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl"});
     doubles_.folderAnswer = dir.path().toStdU16String();
     openMenu(choose(kListAddFolder));
     QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("a.bin"), dir.filePath("a.bin")}));
@@ -206,12 +230,18 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
 
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     QStringList filters;
+    QStringList secondPatterns;  // what the dialog lists by with the second filter chosen
     // Typed, as the user would: selectFile() leaves alone a name field that
     // has the focus, which it has once the dialog is up.
     auto typeAndAccept = [&](const QString& typed) {
         return [&, typed](QFileDialog* d) {
             mode = d->fileMode();
             filters = d->nameFilters();
+            if (auto* model = d->findChild<QFileSystemModel*>(); model && filters.size() > 1) {
+                d->selectNameFilter(filters[1]);
+                secondPatterns = model->nameFilters();
+                d->selectNameFilter(filters[0]);
+            }
             d->setDirectory(dir.path());
             auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY2(name, "the file dialog has no name field");
@@ -226,7 +256,10 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
         QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     }
     QCOMPARE(mode, QFileDialog::ExistingFiles);
-    QCOMPARE(filters, QStringList{"All Files (*)"});
+    // All files first: here programs have no extension.
+    QCOMPARE(filters,
+             (QStringList{"All Files (*)", "Programs and libraries (*.exe *.dll *.ocx *.sys *.scr *.cpl)"}));
+    QCOMPARE(secondPatterns, (QStringList{"*.exe", "*.dll", "*.ocx", "*.sys", "*.scr", "*.cpl"}));
     QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("b.bin"), dir.filePath("a.bin")}));
 
     window_->controls().lstFiles.clear();
@@ -248,6 +281,54 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
     }
     QCOMPARE(rowsOf(*list_).size(), 3);  // a cancel adds nothing
     QVERIFY(doubles_.messages.empty());
+}
+
+// Ctrl+A selects every row and keeps the current one; the key stops at the
+// list, so that nothing else in the window (a shortcut, a parent) acts on it.
+void ListEditingTest::ctrlASelectsEveryRowAndGoesNoFurther() {
+    fill(5);
+    click(3);
+    int beyond = 0;
+    KeyWatch watch(*window_, beyond);
+    QTest::keyClick(list_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window_->controls().lstFiles.selectedRows(), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    QCOMPARE(list_->currentRow(), 3);
+    QCOMPARE(beyond, 0);
+}
+
+// A right-click on a row that is not selected selects it alone; on a
+// selected row, below the last, or with Ctrl or Shift held, the selection
+// stays. Remove in the menu it opens then takes out what is selected. The
+// click comes to the window as the system's does, which opens the menu on
+// the press.
+void ListEditingTest::rightClickSelectsTheRowUnderItUnlessSelected() {
+    struct Case {
+        const char* what;
+        int target;  // -1: below the last row
+        Qt::KeyboardModifiers keys;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"a row not selected", 2, {}, {"r0", "r1", "r3", "r4"}},
+        {"a selected row", 3, {}, {"r0", "r2", "r4"}},
+        {"below the last row", -1, {}, {"r0", "r2", "r4"}},
+        {"a row not selected, with Ctrl", 2, Qt::ControlModifier, {"r0", "r2", "r4"}},
+        {"a row not selected, with Shift", 2, Qt::ShiftModifier, {"r0", "r2", "r4"}},
+    };
+    for (const Case& c : cases) {
+        window_->controls().lstFiles.clear();
+        fill(5);
+        click(1);
+        click(3, Qt::ControlModifier);
+        QPoint at = list_->visualItemRect(list_->item(c.target < 0 ? 4 : c.target)).center();
+        if (c.target < 0) at.ry() += 3 * list_->visualItemRect(list_->item(4)).height();
+        QVERIFY2((c.target < 0) == !list_->indexAt(at).isValid(), c.what);
+        PopupDriver driver(QStringLiteral("the file list's menu"), choose(morvel::form::kListRemove));
+        QTest::mouseClick(window_->windowHandle(), Qt::RightButton, c.keys,
+                          list_->viewport()->mapTo(window_.get(), at));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(QString(c.what) + ": " + driver.failure()));
+        QVERIFY2(rowsOf(*list_) == c.left, qPrintable(QString(c.what) + ": " + rowsOf(*list_).join(' ')));
+    }
 }
 
 QTEST_MAIN(ListEditingTest)

@@ -29,6 +29,7 @@ struct ShownMessage {
 struct WindowDoubles {
     std::vector<ShownMessage> messages;
     std::vector<std::u16string> openFilters;  // filterText() per file dialog shown
+    std::vector<std::u16string> openFolders;  // the packer's file dialog's start folder, per dialog
     std::u16string openAnswer;                // what the packer's file dialog returns
     std::vector<std::u16string> addAnswer;    // what the dialog of Add files returns
     std::u16string folderAnswer;              // what the dialog of Add folder returns
@@ -43,8 +44,10 @@ inline DialogOverrides answeredBy(WindowDoubles& doubles) {
     overrides.messageBox = [&doubles](const std::u16string& text, const std::u16string& title, std::uint32_t style) {
         doubles.messages.push_back({text, title, style});
     };
-    overrides.openFile = [&doubles](const std::vector<controls::FileFilter>& filters) {
+    overrides.openFile = [&doubles](const std::vector<controls::FileFilter>& filters,
+                                    const std::u16string& startFolder) {
         doubles.openFilters.push_back(filterText(filters));
+        doubles.openFolders.push_back(startFolder);
         return doubles.openAnswer;
     };
     overrides.openFiles = [&doubles](const std::vector<controls::FileFilter>& filters) {

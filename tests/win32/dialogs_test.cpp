@@ -7,6 +7,7 @@
 
 #include "app/win32/dialogs.h"
 // After windows.h, which it needs.
+#include <commdlg.h>
 #include <dlgs.h>
 #include "modal_driver.h"
 #include "scratch_folder.h"
@@ -63,18 +64,35 @@ TEST(RealDialogs, MessageBoxShowsItsTextTitleIconAndOneButton) {
     EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_HAND));
 }
 
-// Both filters are offered, the packer's shown first; a chosen name comes
-// back as the full path, a cancel as nothing.
+// Both filters are offered, the packer's shown first; the dialog opens in
+// the folder it is given, each time anew; a chosen name comes back as the
+// full path, a cancel as nothing.
 TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
     ScratchFolder folder;
     folder.file("upx.exe", "MZ");
+    folder.folder("other");
     const std::string path = folder / "upx.exe";
-    for (const bool choose : {true, false}) {
-        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+    struct DialogCase {
+        const char* name;
+        bool choose;
+        std::string startFolder;
+    };
+    // The other folder first: the dialog would otherwise start where the
+    // last one ended.
+    const DialogCase cases[] = {{"cancelled", false, folder / "other"}, {"chosen", true, folder.root()}};
+    for (const DialogCase& c : cases) {
+        const bool choose = c.choose;
+        SCOPED_TRACE(c.name);
         win32::Win32FileOpenDialog dialog({});
         std::vector<std::wstring> filters;
         std::wstring shownFirst;
+        std::wstring startedIn;
         ModalDriver driver("the file dialog", [&](HWND d) {
+            if (startedIn.empty()) {
+                wchar_t shown[MAX_PATH] = {};
+                SendMessageW(d, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown));
+                startedIn = shown;
+            }
             filters.clear();
             const LRESULT count = SendDlgItemMessageW(d, cmb1, CB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < count; ++i) {
@@ -95,8 +113,13 @@ TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
             SetDlgItemTextW(d, GetDlgItem(d, cmb13) ? cmb13 : edt1, typed.c_str());
             PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
         });
-        const std::u16string got = dialog.showOpen({{u"All UPX Executables", u"upx.exe"}, {u"All Files", u"*.*"}});
+        const std::u16string got =
+            dialog.showOpen({{u"All UPX Executables", u"upx.exe"}, {u"All Files", u"*.*"}}, u16(c.startFolder));
         ASSERT_EQ(driver.failure(), "");
+        std::wstring expected(c.startFolder.begin(), c.startFolder.end());
+        while (!startedIn.empty() && startedIn.back() == L'\\') startedIn.pop_back();
+        EXPECT_EQ(lstrcmpiW(startedIn.c_str(), expected.c_str()), 0)
+            << "started in " << std::string(startedIn.begin(), startedIn.end());
         EXPECT_EQ(filters, (std::vector<std::wstring>{L"All UPX Executables", L"All Files"}));
         EXPECT_EQ(shownFirst, L"All UPX Executables");
         EXPECT_EQ(got, choose ? u16(path) : std::u16string());

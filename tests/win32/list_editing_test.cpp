@@ -152,7 +152,9 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     doubles.addAnswer = {u16(folder / "a.bin"), u16(folder / "gone")};
     openMenu(choose(form::kListAddFiles));
     EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3", u16(folder / "a.bin")}));
-    EXPECT_EQ(doubles.openFilters, std::vector<std::u16string>{u"All Files|*.*"});
+    EXPECT_EQ(doubles.openFilters,
+              std::vector<std::u16string>{u"Programs and libraries (*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl)|"
+                                          u"*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl|All Files|*.*"});
     click(0);
     doubles.folderAnswer = u16(folder.root());
     openMenu(choose(form::kListAddFolder));
@@ -240,7 +242,7 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
         openMenu(choose(form::kListAddFiles));
         EXPECT_EQ(driver.failure(), "");
     }
-    EXPECT_EQ(filter, L"All Files");
+    EXPECT_EQ(filter, L"Programs and libraries (*.exe;*.dll;*.ocx;*.sys;*.scr;*.cpl)");
     std::vector<std::u16string> added = rows();
     ASSERT_FALSE(added.empty());
     added.erase(added.begin());
@@ -285,6 +287,90 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     std::sort(added.begin(), added.end());
     EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "picked\\a.bin"), u16(folder / "picked\\b.bin")}));
     EXPECT_TRUE(doubles.messages.empty());
+}
+
+// Posted to the list as the system posts input, and handled by the
+// window's own pump (IsDialogMessage, TranslateMessage), with the keys
+// held that the thread's key state then says.
+class ListHabitsTest : public ListEditingTest {
+protected:
+    void post(UINT message, WPARAM wParam, LPARAM lParam) {
+        PostMessageW(window->widgets().lstFiles, message, wParam, lParam);
+    }
+    void pump() { win32::dispatchPending(window->window()); }
+    // Ctrl+A: down, the character TranslateMessage makes of it, up.
+    void pressCtrlA() {
+        BYTE before[256] = {}, held[256] = {};
+        GetKeyboardState(before);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        SetKeyboardState(held);
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW('A', MAPVK_VK_TO_VSC)) << 16;
+        post(WM_KEYDOWN, 'A', scan | 1);
+        pump();
+        post(WM_KEYUP, 'A', scan | 0xC0000001);
+        pump();
+        SetKeyboardState(before);
+    }
+    // A right-click at a point of the list, with the menu it opens
+    // answered from inside its loop.
+    void rightClick(POINT at, WPARAM keys, const std::function<void(HWND)>& answer) {
+        MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>&, HWND menu) { answer(menu); });
+        post(WM_RBUTTONDOWN, MK_RBUTTON | keys, MAKELPARAM(at.x, at.y));
+        post(WM_RBUTTONUP, keys, MAKELPARAM(at.x, at.y));
+        pump();
+        EXPECT_EQ(driver.failure(), "");
+    }
+    POINT rowCentre(int row) const {
+        RECT r{};
+        HWND list = window->widgets().lstFiles;
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+};
+
+// Ctrl+A selects every row and keeps the current one; the key does not
+// also search the list for its character.
+TEST_F(ListHabitsTest, CtrlASelectsEveryRow) {
+    makeWindow();
+    fill(5);
+    click(3);
+    pressCtrlA();
+    EXPECT_EQ(window->controls().lstFiles.selectedRows(), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(window->controls().lstFiles.listIndex(), 3);
+    EXPECT_TRUE(doubles.messages.empty());
+}
+
+// A right-click on a row that is not selected selects it alone; on a
+// selected row, below the last, or with Ctrl or Shift held, the selection
+// stays. Remove in the menu it opens then takes out what is selected.
+TEST_F(ListHabitsTest, RightClickSelectsTheRowUnderItUnlessSelected) {
+    struct Case {
+        const char* what;
+        int target;  // -1: below the last row
+        WPARAM keys;
+        std::vector<std::u16string> left;
+    };
+    const Case cases[] = {
+        {"a row not selected", 2, 0, {u"r0", u"r1", u"r3", u"r4"}},
+        {"a selected row", 3, 0, {u"r0", u"r2", u"r4"}},
+        {"below the last row", -1, 0, {u"r0", u"r2", u"r4"}},
+        {"a row not selected, with Ctrl", 2, MK_CONTROL, {u"r0", u"r2", u"r4"}},
+        {"a row not selected, with Shift", 2, MK_SHIFT, {u"r0", u"r2", u"r4"}},
+    };
+    makeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->controls().lstFiles.clear();
+        fill(5);
+        click(1);
+        click(3, MK_CONTROL);
+        POINT at = rowCentre(c.target < 0 ? 4 : c.target);
+        if (c.target < 0) at.y += 3 * (at.y - rowCentre(3).y);
+        ASSERT_EQ(c.target < 0, HIWORD(SendMessageW(window->widgets().lstFiles, LB_ITEMFROMPOINT, 0,
+                                                    MAKELPARAM(at.x, at.y))) != 0);
+        rightClick(at, c.keys, choose(form::kListRemove));
+        EXPECT_EQ(rows(), c.left);
+    }
 }
 
 }  // namespace

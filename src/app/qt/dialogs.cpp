@@ -21,11 +21,19 @@ QMessageBox::Icon iconOf(std::uint32_t style) {
     }
 }
 
-// Qt's form of a filter list: "description (pattern)", separated by ";;".
+// Qt's form of a filter list: "description (pattern pattern)", separated by
+// ";;". Qt adds the patterns itself, so a description that already ends in
+// them, as Windows shows them, loses them first.
 QString filterText(const std::vector<controls::FileFilter>& filters) {
     QStringList parts;
-    for (const controls::FileFilter& f : filters)
-        parts.append(toQ(f.description) + QStringLiteral(" (") + toQ(f.pattern) + QLatin1Char(')'));
+    for (const controls::FileFilter& f : filters) {
+        QString description = toQ(f.description);
+        const QString windowsForm = QStringLiteral(" (") + toQ(f.pattern) + QLatin1Char(')');
+        if (description.endsWith(windowsForm)) description.chop(windowsForm.size());
+        QString patterns = toQ(f.pattern);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        parts.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
     return parts.join(QStringLiteral(";;"));
 }
 
@@ -46,9 +54,10 @@ void QtMessageBox::show(const std::u16string& text, const std::u16string& title,
 QtFileOpenDialog::QtFileOpenDialog(QWidget& owner, OpenFileFn override)
     : owner_(owner), override_(std::move(override)) {}
 
-std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters) {
-    if (override_) return override_(filters);
-    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), QString(), filterText(filters)));
+std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters,
+                                          const std::u16string& startFolder) {
+    if (override_) return override_(filters, startFolder);
+    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), toQ(startFolder), filterText(filters)));
 }
 
 QtAddFilesDialog::QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder)

@@ -32,11 +32,13 @@ private:
     MessageBoxFn override_;
 };
 
-// Each filter shows as "description (pattern)".
+// Each filter shows as "description (patterns)", the patterns separated by
+// spaces as Qt takes them.
 class QtFileOpenDialog final : public controls::FileOpenDialog {
 public:
     QtFileOpenDialog(QWidget& owner, OpenFileFn override);
-    std::u16string showOpen(const std::vector<controls::FileFilter>& filters) override;
+    std::u16string showOpen(const std::vector<controls::FileFilter>& filters,
+                            const std::u16string& startFolder) override;
 
 private:
     QWidget& owner_;

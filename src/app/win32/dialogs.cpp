@@ -46,7 +46,8 @@ constexpr std::size_t kAnswerRoom = 1 << 16;
 // answer as the dialog leaves it (NUL-ended texts), or nothing when it was
 // cancelled or nothing usable was chosen.
 std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<controls::FileFilter>& filters,
-                                            const wchar_t* title, DWORD moreFlags) {
+                                            const wchar_t* title, DWORD moreFlags,
+                                            const std::u16string& startFolder = {}) {
     const std::u16string filter = filterText(filters);
     std::vector<wchar_t> answer(kAnswerRoom, L'\0');
     OPENFILENAMEW ofn{};
@@ -57,6 +58,7 @@ std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<contro
     ofn.lpstrFile = answer.data();
     ofn.nMaxFile = static_cast<DWORD>(answer.size());
     ofn.lpstrTitle = title;
+    if (!startFolder.empty()) ofn.lpstrInitialDir = wide(startFolder);
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | moreFlags;
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
     return answer;
@@ -64,9 +66,10 @@ std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<contro
 
 }  // namespace
 
-std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters) {
-    if (override_) return override_(filters);
-    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, nullptr, 0);
+std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters,
+                                             const std::u16string& startFolder) {
+    if (override_) return override_(filters, startFolder);
+    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, nullptr, 0, startFolder);
     if (!answer) return {};
     return fromWide(answer->data(), wcslen(answer->data()));
 }

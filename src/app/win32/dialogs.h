@@ -31,12 +31,14 @@ private:
     MessageBoxFn override_;
 };
 
-// GetOpenFileNameW with the filters in their order; cancel gives "".
+// GetOpenFileNameW with the filters in their order, each shown by its
+// description; cancel gives "".
 class Win32FileOpenDialog final : public controls::FileOpenDialog {
 public:
     explicit Win32FileOpenDialog(OpenFileFn override);
     void setOwner(HWND owner) { owner_ = owner; }
-    std::u16string showOpen(const std::vector<controls::FileFilter>& filters) override;
+    std::u16string showOpen(const std::vector<controls::FileFilter>& filters,
+                            const std::u16string& startFolder) override;
 
 private:
     HWND owner_ = nullptr;

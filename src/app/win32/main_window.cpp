@@ -199,11 +199,35 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             return 0;
         }
         case WM_KEYDOWN: {
-            const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
-            if ((wParam == VK_DELETE || wParam == VK_BACK) && plain) {
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            const bool others = GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
+            if ((wParam == VK_DELETE || wParam == VK_BACK) && !control && !others) {
                 self->frm_->lstFiles_RemoveSelected();
                 return 0;
             }
+            if (wParam == 'A' && control && !others) {
+                // Every row, as in the shell's lists; the list box has no
+                // key for it.
+                SendMessageW(list, LB_SETSEL, TRUE, -1);
+                return 0;
+            }
+            break;
+        }
+        case WM_CHAR:
+            // Ctrl+A's character would start the list's search for a row
+            // that begins with it.
+            if (wParam == 0x01) return 0;
+            break;
+        case WM_RBUTTONDOWN: {
+            // As the shell's lists do: a right-click on a row that is not
+            // selected selects it alone, so that the menu acts on it; on a
+            // selected row, or below the last, the selection stays as it
+            // is, and so it does with Ctrl or Shift held.
+            SetFocus(list);
+            const std::int32_t row = self->lstFiles_->rowAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (row >= 0 && !(wParam & (MK_CONTROL | MK_SHIFT)) &&
+                SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(row), 0) <= 0)
+                self->lstFiles_->setListIndex(row);
             break;
         }
         case WM_CONTEXTMENU: {
