@@ -158,18 +158,35 @@ TEST_F(DropTest, DataWithoutFilesIsRefused) {
     EXPECT_EQ(w.controls().lstFiles.listCount(), 0);
 }
 
+// The list, and its frame, which lies above it: a drop let go over either
+// is the list's.
+struct Taker {
+    const char* name;
+    HWND win32::WindowControls::*window;
+};
+constexpr Taker kTakers[] = {{"lstFiles", &win32::WindowControls::lstFiles},
+                             {"Frame1", &win32::WindowControls::Frame1}};
+
 TEST_F(DropTest, DropFilesMessageReachesTheSameIntake) {
     makeTree();
-    win32::MainWindow& w = makeWindow();
-    SendMessageW(w.widgets().lstFiles, WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle({path("single.dll")})), 0);
-    EXPECT_EQ(rows(w.controls().lstFiles), std::vector<std::u16string>{path("single.dll")});
+    for (const Taker& t : kTakers) {
+        SCOPED_TRACE(t.name);
+        win32::MainWindow& w = makeWindow();
+        SendMessageW(w.widgets().*t.window, WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle({path("single.dll")})),
+                     0);
+        EXPECT_EQ(rows(w.controls().lstFiles), std::vector<std::u16string>{path("single.dll")});
+        window.reset();
+    }
 }
 
-TEST_F(DropTest, TheListIsRegisteredForDrops) {
+TEST_F(DropTest, TheListAndItsFrameAreRegisteredForDrops) {
     win32::MainWindow& w = makeWindow();
-    // A second registration fails while ours is in place.
-    EXPECT_EQ(RegisterDragDrop(w.widgets().lstFiles, w.dropTarget()), DRAGDROP_E_ALREADYREGISTERED);
-    EXPECT_TRUE(GetWindowLongPtrW(w.widgets().lstFiles, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    for (const Taker& t : kTakers) {
+        SCOPED_TRACE(t.name);
+        // A second registration fails while ours is in place.
+        EXPECT_EQ(RegisterDragDrop(w.widgets().*t.window, w.dropTarget()), DRAGDROP_E_ALREADYREGISTERED);
+        EXPECT_TRUE(GetWindowLongPtrW(w.widgets().*t.window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    }
 }
 
 }  // namespace

@@ -131,10 +131,17 @@ MainWindow::MainWindow(DialogOverrides overrides)
 
     dropTarget_ = new FileDropTarget(
         [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); });
-    dropRegistered_ = RegisterDragDrop(w_.lstFiles, dropTarget_) == S_OK;
-    // Drops that come as WM_DROPFILES instead reach the list box itself.
-    DragAcceptFiles(w_.lstFiles, TRUE);
+    // The list's frame lies above the list: it comes first in the z-order,
+    // which is also the order Tab and the accessible names follow. Another
+    // program's drag finds the frame under the pointer, not the list, so
+    // the frame takes the list's drops too. Drops that come as WM_DROPFILES
+    // instead reach the window they were let go over.
+    for (HWND taker : {w_.lstFiles, w_.Frame1}) {
+        if (RegisterDragDrop(taker, dropTarget_) == S_OK) dropTakers_.push_back(taker);
+        DragAcceptFiles(taker, TRUE);
+    }
     SetWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(w_.Frame1, &MainWindow::listFrameProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
@@ -154,8 +161,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
 
 MainWindow::~MainWindow() {
     if (window_ && IsWindow(window_)) {
-        if (dropRegistered_) RevokeDragDrop(w_.lstFiles);
+        for (HWND taker : dropTakers_) RevokeDragDrop(taker);
         RemoveWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1);
+        RemoveWindowSubclass(w_.Frame1, &MainWindow::listFrameProc, 1);
         RemoveWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -191,13 +199,7 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         }
-        case WM_DROPFILES: {
-            auto drop = reinterpret_cast<HDROP>(wParam);
-            const std::vector<std::u16string> names = droppedNames(drop);
-            DragFinish(drop);
-            self->frm_->lstFiles_OLEDragDrop(names);
-            return 0;
-        }
+        case WM_DROPFILES: self->takeDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_KEYDOWN: {
             const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
             if ((wParam == VK_DELETE || wParam == VK_BACK) && plain) {
@@ -225,6 +227,21 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
         default: break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::listFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR data) {
+    if (message == WM_DROPFILES) {
+        reinterpret_cast<MainWindow*>(data)->takeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    return DefSubclassProc(frame, message, wParam, lParam);
+}
+
+void MainWindow::takeDroppedFiles(HDROP drop) {
+    const std::vector<std::u16string> names = droppedNames(drop);
+    DragFinish(drop);
+    frm_->lstFiles_OLEDragDrop(names);
 }
 
 void MainWindow::listMenu(POINT at) {
