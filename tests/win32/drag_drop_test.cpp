@@ -94,25 +94,28 @@ RECT screenRect(HWND control) {
 
 class DragDropTest : public WindowTest {};
 
-// Let go over the list, or over the frame's caption above it, which tells
-// the user to drop there: either way the files are the list's, and what
-// the drop left out is in the log.
+// Let go over the list, the files are the list's and what the drop left
+// out is in the log; let go over the frame's caption above the list, the
+// drop is refused, as everywhere off the list.
 TEST_F(DragDropTest, FilesDraggedFromAnotherProgramReachTheList) {
     struct DropCase {
         const char* where;
         POINT (*at)(const win32::WindowControls&);
+        bool taken;
     };
     const DropCase cases[] = {
         {"the middle of the list",
          [](const win32::WindowControls& c) {
              const RECT r = screenRect(c.lstFiles);
              return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-         }},
+         },
+         true},
         {"the frame's caption above the list",
          [](const win32::WindowControls& c) {
              const RECT frame = screenRect(c.Frame1), list = screenRect(c.lstFiles);
              return POINT{list.left + 20, (frame.top + list.top) / 2};
-         }},
+         },
+         false},
     };
     folder.folder("tree");
     folder.file("tree\\a.exe");
@@ -134,12 +137,14 @@ TEST_F(DragDropTest, FilesDraggedFromAnotherProgramReachTheList) {
 
         const SourceRun run = runDragSource(arguments);
         ASSERT_TRUE(run.ended);
-        EXPECT_EQ(run.exitCode, 0u) << "the drop was not taken: " << run.output;
+        // 0: dropped and copied, 1: ended without an effect.
+        EXPECT_EQ(run.exitCode, c.taken ? 0u : 1u) << run.output;
         std::vector<std::u16string> rows;
         for (std::int32_t i = 0; i < w.controls().lstFiles.listCount(); ++i) rows.push_back(w.controls().lstFiles.list(i));
-        EXPECT_EQ(rows, expected);
-        EXPECT_NE(w.controls().rtbLog.text().find(u"Left out 1 backup copy or packer temporary file"),
-                  std::u16string::npos)
+        EXPECT_EQ(rows, c.taken ? expected : std::vector<std::u16string>{});
+        EXPECT_EQ(w.controls().rtbLog.text().find(u"Left out 1 backup copy or packer temporary file") !=
+                      std::u16string::npos,
+                  c.taken)
             << platform::toAnsi(w.controls().rtbLog.text());
         window.reset();
     }

@@ -129,13 +129,15 @@ MainWindow::MainWindow(DialogOverrides overrides)
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::windowProc));
 
+    // The list's frame lies above the list: the controls are made in Tab
+    // order, and that z-order is what Tab, the dialog groups and the search
+    // for an accessible name's label follow. Another program's drag finds
+    // the frame under the pointer, not the list, so the frame takes the
+    // drops let go over the list as well, and the order stays. Drops that
+    // come as WM_DROPFILES instead reach the window they were let go over.
     dropTarget_ = new FileDropTarget(
-        [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); });
-    // The list's frame lies above the list: it comes first in the z-order,
-    // which is also the order Tab and the accessible names follow. Another
-    // program's drag finds the frame under the pointer, not the list, so
-    // the frame takes the list's drops too. Drops that come as WM_DROPFILES
-    // instead reach the window they were let go over.
+        [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); },
+        [this](POINT screen) { return overList(screen); });
     for (HWND taker : {w_.lstFiles, w_.Frame1}) {
         if (RegisterDragDrop(taker, dropTarget_) == S_OK) dropTakers_.push_back(taker);
         DragAcceptFiles(taker, TRUE);
@@ -199,7 +201,7 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         }
-        case WM_DROPFILES: self->takeDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_DROPFILES: self->takeDroppedFiles(list, reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_KEYDOWN: {
             const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
             if ((wParam == VK_DELETE || wParam == VK_BACK) && plain) {
@@ -232,16 +234,26 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
 LRESULT CALLBACK MainWindow::listFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR data) {
     if (message == WM_DROPFILES) {
-        reinterpret_cast<MainWindow*>(data)->takeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+        reinterpret_cast<MainWindow*>(data)->takeDroppedFiles(frame, reinterpret_cast<HDROP>(wParam));
         return 0;
     }
     return DefSubclassProc(frame, message, wParam, lParam);
 }
 
-void MainWindow::takeDroppedFiles(HDROP drop) {
-    const std::vector<std::u16string> names = droppedNames(drop);
+bool MainWindow::overList(POINT screen) const {
+    RECT list{};
+    GetWindowRect(w_.lstFiles, &list);
+    return PtInRect(&list, screen) != FALSE;
+}
+
+void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    ClientToScreen(receiver, &at);
+    const bool taken = receiver == w_.lstFiles || overList(at);
+    const std::vector<std::u16string> names = taken ? droppedNames(drop) : std::vector<std::u16string>{};
     DragFinish(drop);
-    frm_->lstFiles_OLEDragDrop(names);
+    if (taken) frm_->lstFiles_OLEDragDrop(names);
 }
 
 void MainWindow::listMenu(POINT at) {

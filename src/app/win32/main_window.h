@@ -45,15 +45,19 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
-    // The list's frame: files let go over it go to the list.
+    // The list's frame: files let go over the list, which it covers, go to
+    // the list.
     static LRESULT CALLBACK listFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR self);
     static LRESULT CALLBACK logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                     DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
-    // A WM_DROPFILES drop, handed to the list's intake and released.
-    void takeDroppedFiles(HDROP drop);
+    // Whether a drop let go at this screen point is the list's.
+    bool overList(POINT screen) const;
+    // A WM_DROPFILES drop on the list or its frame: handed to the list's
+    // intake when it was let go over the list, and released.
+    void takeDroppedFiles(HWND receiver, HDROP drop);
     // The file list's context menu at a screen point; runs what is chosen.
     void listMenu(POINT at);
 
