@@ -86,6 +86,9 @@ std::u16string decimal(LONG n) {
     return u16(text);
 }
 
+// A screen point as the drag source takes it, "X,Y".
+std::u16string point(POINT at) { return decimal(at.x) + u"," + decimal(at.y); }
+
 RECT screenRect(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
@@ -95,27 +98,26 @@ RECT screenRect(HWND control) {
 class DragDropTest : public WindowTest {};
 
 // Let go over the list, the files are the list's and what the drop left
-// out is in the log; let go over the frame's caption above the list, the
-// drop is refused, as everywhere off the list.
+// out is in the log. Taken over the list and let go over the frame's
+// caption above it, the drop is refused there, as everywhere off the list.
 TEST_F(DragDropTest, FilesDraggedFromAnotherProgramReachTheList) {
+    using Place = POINT (*)(const win32::WindowControls&);
+    const Place overTheList = [](const win32::WindowControls& c) {
+        const RECT r = screenRect(c.lstFiles);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    const Place overTheCaption = [](const win32::WindowControls& c) {
+        const RECT frame = screenRect(c.Frame1), list = screenRect(c.lstFiles);
+        return POINT{list.left + 20, (frame.top + list.top) / 2};
+    };
     struct DropCase {
         const char* where;
-        POINT (*at)(const win32::WindowControls&);
+        std::vector<Place> way;  // after the press over the source, the last one where it is let go
         bool taken;
     };
     const DropCase cases[] = {
-        {"the middle of the list",
-         [](const win32::WindowControls& c) {
-             const RECT r = screenRect(c.lstFiles);
-             return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-         },
-         true},
-        {"the frame's caption above the list",
-         [](const win32::WindowControls& c) {
-             const RECT frame = screenRect(c.Frame1), list = screenRect(c.lstFiles);
-             return POINT{list.left + 20, (frame.top + list.top) / 2};
-         },
-         false},
+        {"let go over the list", {overTheList}, true},
+        {"let go over the frame's caption", {overTheList, overTheCaption}, false},
     };
     folder.folder("tree");
     folder.file("tree\\a.exe");
@@ -128,17 +130,18 @@ TEST_F(DragDropTest, FilesDraggedFromAnotherProgramReachTheList) {
         SCOPED_TRACE(c.where);
         win32::MainWindow& w = makeWindow();
         SetWindowPos(w.window(), HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-        const POINT target = c.at(w.widgets());
         const RECT frame = screenRect(w.window());
-        const POINT source{frame.right + 120, frame.top + 120};
-        std::u16string arguments = decimal(source.x) + u" " + decimal(source.y) + u" " + decimal(target.x) + u" " +
-                                   decimal(target.y) + u" " + decimal(kDragLimitMs);
+        std::u16string arguments = decimal(kDragLimitMs) + u" " + point({frame.right + 120, frame.top + 120});
+        for (Place place : c.way) arguments += u" " + point(place(w.widgets()));
+        arguments += u" --";
         for (const std::u16string& name : dropped) arguments += u" \"" + name + u"\"";
 
         const SourceRun run = runDragSource(arguments);
         ASSERT_TRUE(run.ended);
         // 0: dropped and copied, 1: ended without an effect.
         EXPECT_EQ(run.exitCode, c.taken ? 0u : 1u) << run.output;
+        // The way passes over the list, where the window takes the drag.
+        EXPECT_NE(run.output.find("effects answered 0x1"), std::string::npos) << run.output;
         std::vector<std::u16string> rows;
         for (std::int32_t i = 0; i < w.controls().lstFiles.listCount(); ++i) rows.push_back(w.controls().lstFiles.list(i));
         EXPECT_EQ(rows, c.taken ? expected : std::vector<std::u16string>{});

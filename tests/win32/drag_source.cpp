@@ -1,12 +1,13 @@
 // Test helper: a program of its own that drags files as another Windows
 // program does. It offers the names as CF_HDROP, starts DoDragDrop when the
 // left button goes down over its own small window, and moves the pointer
-// with SendInput: down over its window, in steps to the target point, up
-// there.
+// with SendInput: down over its window at the first point, in steps on to
+// each further point, up at the last.
 //
-//   drag_source SOURCE_X SOURCE_Y TARGET_X TARGET_Y LIMIT_MS NAME...
+//   drag_source LIMIT_MS X,Y X,Y... -- NAME...
 //
-// Screen points. It prints what the drag ended with and exits with
+// Screen points. It prints what the drag ended with, and every effect a
+// target answered on the way, and exits with
 //   0  dropped, the target took a copy
 //   1  the drag ended without an effect (no target took it)
 //   2  a wrong command line, or a set-up that failed
@@ -134,7 +135,7 @@ public:
 };
 
 struct Drag {
-    POINT source{}, target{};
+    std::vector<POINT> path;  // the press, the way, the release
     DWORD limitMs = 0;
     FileListData* data = nullptr;
     ButtonDropSource* dropSource = nullptr;
@@ -169,26 +170,27 @@ void mouse(DWORD flags, POINT at) {
     ExitProcess(static_cast<UINT>(code));
 }
 
-// The user's hand: press over the source, move to the target in steps
-// (each one a move the drag loop sees), let go there.
+// The user's hand: press over the source, move on to each point in steps
+// (each one a move the drag loop sees), let go at the last.
 DWORD WINAPI hand(void*) {
-    mouse(0, drag.source);
-    mouse(MOUSEEVENTF_LEFTDOWN, drag.source);
+    const POINT press = drag.path.front(), release = drag.path.back();
+    mouse(0, press);
+    mouse(MOUSEEVENTF_LEFTDOWN, press);
     if (WaitForSingleObject(dragStarted, drag.limitMs) != WAIT_OBJECT_0) giveUp(3, "the drag did not start");
-    constexpr int kSteps = 12;
-    for (int step = 1; step <= kSteps; ++step) {
-        const POINT at{drag.source.x + (drag.target.x - drag.source.x) * step / kSteps,
-                       drag.source.y + (drag.target.y - drag.source.y) * step / kSteps};
-        mouse(0, at);
-        Sleep(20);
+    for (std::size_t leg = 1; leg < drag.path.size(); ++leg) {
+        const POINT from = drag.path[leg - 1], to = drag.path[leg];
+        constexpr int kSteps = 12;
+        for (int step = 1; step <= kSteps; ++step) {
+            mouse(0, POINT{from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+            Sleep(20);
+        }
+        // A few moves at the point, past the drag loop's own 50 ms beat.
+        for (int wiggle = 0; wiggle < 4; ++wiggle) {
+            mouse(0, POINT{to.x + wiggle % 2, to.y});
+            Sleep(60);
+        }
     }
-    // A few moves over the target, past the drag loop's own 50 ms beat,
-    // before the button goes up there.
-    for (int wiggle = 0; wiggle < 4; ++wiggle) {
-        mouse(0, POINT{drag.target.x + wiggle % 2, drag.target.y});
-        Sleep(60);
-    }
-    mouse(MOUSEEVENTF_LEFTUP, drag.target);
+    mouse(MOUSEEVENTF_LEFTUP, release);
     if (WaitForSingleObject(drag.ended, drag.limitMs) != WAIT_OBJECT_0) giveUp(4, "the drag did not end");
     return 0;
 }
@@ -208,14 +210,18 @@ LRESULT CALLBACK sourceProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int main() {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!args || count < 7) {
-        std::printf("usage: drag_source SOURCE_X SOURCE_Y TARGET_X TARGET_Y LIMIT_MS NAME...\n");
+    int arg = 2;
+    for (; args && arg < count && std::wcscmp(args[arg], L"--") != 0; ++arg) {
+        POINT at{};
+        if (std::swscanf(args[arg], L"%ld,%ld", &at.x, &at.y) != 2) break;
+        drag.path.push_back(at);
+    }
+    if (!args || count < 5 || arg >= count || std::wcscmp(args[arg], L"--") != 0 || drag.path.size() < 2) {
+        std::printf("usage: drag_source LIMIT_MS X,Y X,Y... -- NAME...\n");
         return 2;
     }
-    drag.source = POINT{std::wcstol(args[1], nullptr, 10), std::wcstol(args[2], nullptr, 10)};
-    drag.target = POINT{std::wcstol(args[3], nullptr, 10), std::wcstol(args[4], nullptr, 10)};
-    drag.limitMs = std::wcstoul(args[5], nullptr, 10);
-    std::vector<std::wstring> names(args + 6, args + count);
+    drag.limitMs = std::wcstoul(args[1], nullptr, 10);
+    std::vector<std::wstring> names(args + arg + 1, args + count);
     LocalFree(args);
 
     if (FAILED(OleInitialize(nullptr))) {
@@ -239,9 +245,10 @@ int main() {
     // A small borderless window around the point the press starts from,
     // above every other.
     constexpr int kHalf = 40;
+    const POINT press = drag.path.front();
     HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"drag source", WS_POPUP,
-                                  drag.source.x - kHalf, drag.source.y - kHalf, 2 * kHalf, 2 * kHalf, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+                                  press.x - kHalf, press.y - kHalf, 2 * kHalf, 2 * kHalf, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
     if (!window) {
         std::printf("cannot create the source window: error %lu\n", GetLastError());
         return 2;
