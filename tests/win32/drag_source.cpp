@@ -12,7 +12,8 @@
 //   1  the drag ended without an effect (no target took it)
 //   2  a wrong command line, or a set-up that failed
 //   3  the drag did not start within LIMIT_MS
-//   4  the drag did not end within LIMIT_MS after its start
+//   4  the drag loop did not see the pointer at a point of the way, or
+//      the drag did not end, within LIMIT_MS
 // so that it ends by itself whatever the target does.
 #include <windows.h>
 #include <ole2.h>
@@ -106,6 +107,12 @@ private:
 };
 
 HANDLE dragStarted = nullptr;
+// Where the drag loop last saw the pointer, as "x,y" packed in one value,
+// and a beat for each time it looked.
+volatile LONG64 seenAt = -1;
+HANDLE dragLooked = nullptr;
+
+LONG64 packed(POINT at) { return (static_cast<LONG64>(at.x) << 32) | static_cast<ULONG>(at.y); }
 
 // Drops when the left button is up, as the shell's sources do.
 class ButtonDropSource final : public IDropSource {
@@ -122,6 +129,11 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+        // Asked with the pointer at the place of the message the drag loop
+        // handles, before it looks for the target there.
+        const DWORD at = GetMessagePos();
+        InterlockedExchange64(&seenAt, packed(POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))}));
+        SetEvent(dragLooked);
         SetEvent(dragStarted);
         if (escape) return DRAGDROP_S_CANCEL;
         return keys & MK_LBUTTON ? S_OK : DRAGDROP_S_DROP;
@@ -170,8 +182,24 @@ void mouse(DWORD flags, POINT at) {
     ExitProcess(static_cast<UINT>(code));
 }
 
-// The user's hand: press over the source, move on to each point in steps
-// (each one a move the drag loop sees), let go at the last.
+// Holds the pointer at a point until the drag loop has seen it there (and
+// so has asked the target under it), however busy the machine.
+void holdUntilSeen(POINT at) {
+    const ULONGLONG until = GetTickCount64() + drag.limitMs;
+    // Within a pixel: the input's own units are not the screen's.
+    auto within = [at](LONG64 seen) {
+        return seen >= 0 && std::abs(static_cast<LONG>(seen >> 32) - at.x) <= 1 &&
+               std::abs(static_cast<LONG>(static_cast<ULONG>(seen)) - at.y) <= 1;
+    };
+    while (!within(InterlockedCompareExchange64(&seenAt, 0, 0))) {
+        if (GetTickCount64() >= until) giveUp(4, "the drag loop did not see the pointer at a point of its way");
+        mouse(0, at);
+        WaitForSingleObject(dragLooked, 100);
+    }
+}
+
+// The user's hand: press over the source, move on to each point in steps,
+// each point held until the drag loop has seen it, let go at the last.
 DWORD WINAPI hand(void*) {
     const POINT press = drag.path.front(), release = drag.path.back();
     mouse(0, press);
@@ -180,15 +208,11 @@ DWORD WINAPI hand(void*) {
     for (std::size_t leg = 1; leg < drag.path.size(); ++leg) {
         const POINT from = drag.path[leg - 1], to = drag.path[leg];
         constexpr int kSteps = 12;
-        for (int step = 1; step <= kSteps; ++step) {
+        for (int step = 1; step < kSteps; ++step) {
             mouse(0, POINT{from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
-            Sleep(20);
+            Sleep(10);
         }
-        // A few moves at the point, past the drag loop's own 50 ms beat.
-        for (int wiggle = 0; wiggle < 4; ++wiggle) {
-            mouse(0, POINT{to.x + wiggle % 2, to.y});
-            Sleep(60);
-        }
+        holdUntilSeen(to);
     }
     mouse(MOUSEEVENTF_LEFTUP, release);
     if (WaitForSingleObject(drag.ended, drag.limitMs) != WAIT_OBJECT_0) giveUp(4, "the drag did not end");
@@ -233,6 +257,7 @@ int main() {
     drag.data = &data;
     drag.dropSource = &dropSource;
     dragStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    dragLooked = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     drag.ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
     WNDCLASSW wc{};
