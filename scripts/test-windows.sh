@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 
 # googletest: Debian's GoogleTest sources, built for the target by the tree.
-install_missing_packages g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth googletest
+# libx11-dev: the X client of the XDND drop test, built for this machine.
+install_missing_packages g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 xvfb xauth googletest libx11-dev
 
 build=${MORVEL_WIN_BUILD_DIR:-build-win64}
 jobs=${MORVEL_JOBS:-$(nproc)}

@@ -14,8 +14,9 @@
 namespace morvel::testing {
 namespace {
 
-// A DROPFILES block with wide names, as the shell hands it over.
-HGLOBAL dropHandle(const std::vector<std::u16string>& names) {
+// A DROPFILES block with wide names, as the shell hands it over, let go at
+// a point of the receiving window's client area.
+HGLOBAL dropHandle(const std::vector<std::u16string>& names, POINT at = {}) {
     std::u16string list;
     for (const auto& name : names) {
         list += name;
@@ -26,6 +27,7 @@ HGLOBAL dropHandle(const std::vector<std::u16string>& names) {
     HGLOBAL memory = GlobalAlloc(GHND, bytes);
     auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
     drop->fWide = TRUE;
     std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(char16_t));
     GlobalUnlock(memory);
@@ -83,6 +85,19 @@ std::vector<std::u16string> rows(const controls::ListBox& list) {
     return out;
 }
 
+// Screen points over the list and over its frame's caption, above the list.
+POINTL overTheList(const win32::MainWindow& w) {
+    RECT r{};
+    GetWindowRect(w.widgets().lstFiles, &r);
+    return POINTL{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+POINTL overTheCaption(const win32::MainWindow& w) {
+    RECT frame{}, list{};
+    GetWindowRect(w.widgets().Frame1, &frame);
+    GetWindowRect(w.widgets().lstFiles, &list);
+    return POINTL{list.left + 20, (frame.top + list.top) / 2};
+}
+
 class DropTest : public WindowTest {
 protected:
     void makeTree() {
@@ -114,10 +129,10 @@ TEST_F(DropTest, OleDropOfFilesAndAFolderTree) {
         IDropTarget* target = w.dropTarget();
         ASSERT_NE(target, nullptr);
         DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-        ASSERT_EQ(target->DragEnter(&data, MK_LBUTTON, POINTL{10, 10}, &effect), S_OK);
+        ASSERT_EQ(target->DragEnter(&data, MK_LBUTTON, overTheList(w), &effect), S_OK);
         EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
         effect = DROPEFFECT_COPY;
-        ASSERT_EQ(target->Drop(&data, 0, POINTL{10, 10}, &effect), S_OK);
+        ASSERT_EQ(target->Drop(&data, 0, overTheList(w), &effect), S_OK);
         std::vector<std::u16string> expected;
         for (const std::string& rel : c.expected) expected.push_back(path(rel));
         std::vector<std::u16string> got = rows(w.controls().lstFiles);
@@ -150,26 +165,79 @@ TEST_F(DropTest, DataWithoutFilesIsRefused) {
         HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
     } data;
     DWORD effect = DROPEFFECT_COPY;
-    EXPECT_EQ(w.dropTarget()->DragEnter(&data, MK_LBUTTON, POINTL{0, 0}, &effect), S_OK);
+    EXPECT_EQ(w.dropTarget()->DragEnter(&data, MK_LBUTTON, overTheList(w), &effect), S_OK);
     EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(w.dropTarget()->DragLeave(), S_OK);
     effect = DROPEFFECT_COPY;
-    EXPECT_EQ(w.dropTarget()->Drop(&data, 0, POINTL{0, 0}, &effect), S_OK);
+    EXPECT_EQ(w.dropTarget()->Drop(&data, 0, overTheList(w), &effect), S_OK);
     EXPECT_EQ(w.controls().lstFiles.listCount(), 0);
 }
 
-TEST_F(DropTest, DropFilesMessageReachesTheSameIntake) {
+// The frame lies above the list and takes its drops; only those let go
+// over the list are the list's, as for a drop on the list itself.
+TEST_F(DropTest, OleDropTakenOverTheListOnly) {
     makeTree();
     win32::MainWindow& w = makeWindow();
-    SendMessageW(w.widgets().lstFiles, WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle({path("single.dll")})), 0);
-    EXPECT_EQ(rows(w.controls().lstFiles), std::vector<std::u16string>{path("single.dll")});
+    FileListData data({path("single.dll")});
+    IDropTarget* target = w.dropTarget();
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragEnter(&data, MK_LBUTTON, overTheCaption(w), &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "entering over the caption";
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragOver(MK_LBUTTON, overTheList(w), &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY)) << "moved on over the list";
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragOver(MK_LBUTTON, overTheCaption(w), &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "back over the caption";
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(target->Drop(&data, 0, overTheCaption(w), &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(w.controls().lstFiles.listCount(), 0) << "let go over the caption";
 }
 
-TEST_F(DropTest, TheListIsRegisteredForDrops) {
+// The list, and its frame above it, both with WS_EX_ACCEPTFILES.
+struct Taker {
+    const char* name;
+    HWND win32::WindowControls::*window;
+};
+constexpr Taker kTakers[] = {{"lstFiles", &win32::WindowControls::lstFiles},
+                             {"Frame1", &win32::WindowControls::Frame1}};
+
+TEST_F(DropTest, DropFilesMessageReachesTheSameIntake) {
+    struct DropCase {
+        const char* where;
+        HWND win32::WindowControls::*receiver;
+        POINTL (*at)(const win32::MainWindow&);
+        bool taken;
+    };
+    const DropCase cases[] = {
+        {"on the list", &win32::WindowControls::lstFiles, overTheList, true},
+        {"on the frame over the list", &win32::WindowControls::Frame1, overTheList, true},
+        {"on the frame's caption", &win32::WindowControls::Frame1, overTheCaption, false},
+    };
+    makeTree();
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        win32::MainWindow& w = makeWindow();
+        HWND receiver = w.widgets().*c.receiver;
+        const POINTL screen = c.at(w);
+        POINT client{screen.x, screen.y};
+        ScreenToClient(receiver, &client);
+        SendMessageW(receiver, WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle({path("single.dll")}, client)), 0);
+        EXPECT_EQ(rows(w.controls().lstFiles),
+                  c.taken ? std::vector<std::u16string>{path("single.dll")} : std::vector<std::u16string>{});
+        window.reset();
+    }
+}
+
+TEST_F(DropTest, TheListAndItsFrameAreRegisteredForDrops) {
     win32::MainWindow& w = makeWindow();
-    // A second registration fails while ours is in place.
-    EXPECT_EQ(RegisterDragDrop(w.widgets().lstFiles, w.dropTarget()), DRAGDROP_E_ALREADYREGISTERED);
-    EXPECT_TRUE(GetWindowLongPtrW(w.widgets().lstFiles, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    for (const Taker& t : kTakers) {
+        SCOPED_TRACE(t.name);
+        // A second registration fails while ours is in place.
+        EXPECT_EQ(RegisterDragDrop(w.widgets().*t.window, w.dropTarget()), DRAGDROP_E_ALREADYREGISTERED);
+        EXPECT_TRUE(GetWindowLongPtrW(w.widgets().*t.window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    }
 }
 
 }  // namespace

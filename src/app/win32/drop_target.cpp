@@ -18,7 +18,8 @@ std::vector<std::u16string> droppedNames(HDROP drop) {
     return names;
 }
 
-FileDropTarget::FileDropTarget(DropHandler handler) : handler_(std::move(handler)) {}
+FileDropTarget::FileDropTarget(DropHandler handler, DropPlace place)
+    : handler_(std::move(handler)), place_(std::move(place)) {}
 
 HRESULT FileDropTarget::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
@@ -44,26 +45,31 @@ bool FileDropTarget::holdsFiles(IDataObject* data) {
     return data && data->QueryGetData(&format) == S_OK;
 }
 
-HRESULT FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-    accepting_ = holdsFiles(data);
-    if (effect) *effect = accepting_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+DWORD FileDropTarget::effectAt(POINTL at) const {
+    return holdsFiles_ && place_(POINT{at.x, at.y}) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+HRESULT FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* effect) {
+    holdsFiles_ = holdsFiles(data);
+    if (effect) *effect = effectAt(at);
     return S_OK;
 }
 
-HRESULT FileDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
-    if (effect) *effect = accepting_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+HRESULT FileDropTarget::DragOver(DWORD, POINTL at, DWORD* effect) {
+    if (effect) *effect = effectAt(at);
     return S_OK;
 }
 
 HRESULT FileDropTarget::DragLeave() {
-    accepting_ = false;
+    holdsFiles_ = false;
     return S_OK;
 }
 
-HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-    accepting_ = false;
+HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) {
+    holdsFiles_ = false;
     if (effect) *effect = DROPEFFECT_NONE;
     if (!data) return E_INVALIDARG;
+    if (!place_(POINT{at.x, at.y})) return S_OK;  // let go elsewhere: nothing taken
     FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
     if (data->GetData(&format, &medium) != S_OK) return S_OK;  // nothing this program takes

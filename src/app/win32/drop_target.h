@@ -14,15 +14,18 @@
 namespace morvel::win32 {
 
 using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
+// Whether a drop at this screen point is taken.
+using DropPlace = std::function<bool(POINT screen)>;
 
 // The full names held by a drop handle, in their order.
 std::vector<std::u16string> droppedNames(HDROP drop);
 
-// Accepts data that carries a file list and hands the names over on the
-// drop; anything else is refused while it is dragged over.
+// Accepts data that carries a file list where `place` says so and hands
+// the names over on the drop; anything else is refused while it is dragged
+// over.
 class FileDropTarget final : public IDropTarget {
 public:
-    explicit FileDropTarget(DropHandler handler);
+    FileDropTarget(DropHandler handler, DropPlace place);
     virtual ~FileDropTarget() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -36,9 +39,12 @@ public:
 private:
     static bool holdsFiles(IDataObject* data);
 
+    DWORD effectAt(POINTL at) const;
+
     LONG references_ = 1;
-    bool accepting_ = false;
+    bool holdsFiles_ = false;  // what is dragged, from its entry on
     DropHandler handler_;
+    DropPlace place_;
 };
 
 }  // namespace morvel::win32

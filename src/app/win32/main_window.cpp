@@ -129,12 +129,21 @@ MainWindow::MainWindow(DialogOverrides overrides)
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::windowProc));
 
+    // The list's frame lies above the list: the controls are made in Tab
+    // order, and that z-order is what Tab, the dialog groups and the search
+    // for an accessible name's label follow. Another program's drag finds
+    // the frame under the pointer, not the list, so the frame takes the
+    // drops let go over the list as well, and the order stays. Drops that
+    // come as WM_DROPFILES instead reach the window they were let go over.
     dropTarget_ = new FileDropTarget(
-        [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); });
-    dropRegistered_ = RegisterDragDrop(w_.lstFiles, dropTarget_) == S_OK;
-    // Drops that come as WM_DROPFILES instead reach the list box itself.
-    DragAcceptFiles(w_.lstFiles, TRUE);
+        [this](const std::vector<std::u16string>& names) { frm_->lstFiles_OLEDragDrop(names); },
+        [this](POINT screen) { return overList(screen); });
+    for (HWND taker : {w_.lstFiles, w_.Frame1}) {
+        if (RegisterDragDrop(taker, dropTarget_) == S_OK) dropTakers_.push_back(taker);
+        DragAcceptFiles(taker, TRUE);
+    }
     SetWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(w_.Frame1, &MainWindow::listFrameProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
     toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
@@ -154,8 +163,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
 
 MainWindow::~MainWindow() {
     if (window_ && IsWindow(window_)) {
-        if (dropRegistered_) RevokeDragDrop(w_.lstFiles);
+        for (HWND taker : dropTakers_) RevokeDragDrop(taker);
         RemoveWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1);
+        RemoveWindowSubclass(w_.Frame1, &MainWindow::listFrameProc, 1);
         RemoveWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -191,13 +201,7 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         }
-        case WM_DROPFILES: {
-            auto drop = reinterpret_cast<HDROP>(wParam);
-            const std::vector<std::u16string> names = droppedNames(drop);
-            DragFinish(drop);
-            self->frm_->lstFiles_OLEDragDrop(names);
-            return 0;
-        }
+        case WM_DROPFILES: self->takeDroppedFiles(list, reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_KEYDOWN: {
             const bool control = GetKeyState(VK_CONTROL) < 0;
             const bool others = GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
@@ -249,6 +253,31 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
         default: break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::listFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR data) {
+    if (message == WM_DROPFILES) {
+        reinterpret_cast<MainWindow*>(data)->takeDroppedFiles(frame, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    return DefSubclassProc(frame, message, wParam, lParam);
+}
+
+bool MainWindow::overList(POINT screen) const {
+    RECT list{};
+    GetWindowRect(w_.lstFiles, &list);
+    return PtInRect(&list, screen) != FALSE;
+}
+
+void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    ClientToScreen(receiver, &at);
+    const bool taken = receiver == w_.lstFiles || overList(at);
+    const std::vector<std::u16string> names = taken ? droppedNames(drop) : std::vector<std::u16string>{};
+    DragFinish(drop);
+    if (taken) frm_->lstFiles_OLEDragDrop(names);
 }
 
 void MainWindow::listMenu(POINT at) {

@@ -2,6 +2,7 @@
 // The program's one window: the Win32 controls, their adapters, and the
 // window's logic, with each event wired to the logic's handler.
 #include <memory>
+#include <vector>
 
 #include "app/frmUPXGUI.h"
 #include "app/win32/basic_controls.h"
@@ -29,7 +30,7 @@ public:
     const WindowControls& widgets() const { return w_; }
     frmUPXGUI& logic() { return *frm_; }
     const frmUPXGUI::Controls& controls() const { return *controls_; }
-    // The object the list box's OLE drops reach.
+    // The object the OLE drops on the list box and on its frame reach.
     IDropTarget* dropTarget() const { return dropTarget_; }
     // The text the list's tool tip shows with the mouse at this point of
     // the list's client area (empty over no row or a row without result).
@@ -44,10 +45,19 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
+    // The list's frame: files let go over the list, which it covers, go to
+    // the list.
+    static LRESULT CALLBACK listFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR self);
     static LRESULT CALLBACK logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                     DWORD_PTR self);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
+    // Whether a drop let go at this screen point is the list's.
+    bool overList(POINT screen) const;
+    // A WM_DROPFILES drop on the list or its frame: handed to the list's
+    // intake when it was let go over the list, and released.
+    void takeDroppedFiles(HWND receiver, HDROP drop);
     // The file list's context menu at a screen point; runs what is chosen.
     void listMenu(POINT at);
 
@@ -82,7 +92,7 @@ private:
     // During a run the log and the list are drawn on a beat.
     std::unique_ptr<PaintBeat> beat_;
     FileDropTarget* dropTarget_ = nullptr;
-    bool dropRegistered_ = false;
+    std::vector<HWND> dropTakers_;  // the windows registered for OLE drops, revoked at the end
     HWND lastFocus_ = nullptr;
     bool loaded_ = false;
     bool quitOnDestroy_ = false;
