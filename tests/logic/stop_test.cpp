@@ -164,28 +164,32 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
 // A double click on Compress starts the run and does not stop it: a click
 // sooner after the starting one than the system's double-click time is not
 // a Stop. A later click is, and Esc always is. The clicks are timed by the
-// window's clock, here one the test sets.
+// event times the window gives, not by when they are handled; that clock
+// is 32 bits of milliseconds and wraps.
 TEST_F(StopTest, ClickWithinTheDoubleClickTimeIsNoStop) {
     struct Click {
         int ms;  // after the click that started the run
         bool escape = false;
+        bool untimed = false;  // a click the program made, with no event time
     };
     struct Case {
         const char* clicks;
+        std::uint32_t startedAt;  // the starting click's event time
         std::vector<Click> after;
         int stops;  // of them, the Stops the run sees
     };
     const Case cases[] = {
-        {"double click", {{200}}, 0},
-        {"second click just inside", {{499}}, 0},
-        {"second click just after", {{500}}, 1},
-        {"triple click", {{200}, {400}}, 0},
-        {"double click, then a click", {{200}, {650}}, 1},
-        {"double click, then two clicks", {{200}, {650}, {900}}, 2},
-        {"Esc at once", {{100, true}}, 1},
+        {"double click", 3600000, {{200}}, 0},
+        {"second click just inside", 3600000, {{499}}, 0},
+        {"second click just after", 3600000, {{500}}, 1},
+        {"triple click", 3600000, {{200}, {400}}, 0},
+        {"double click, then a click", 3600000, {{200}, {650}}, 1},
+        {"double click, then two clicks", 3600000, {{200}, {650}, {900}}, 2},
+        {"double click across the clock's wrap", 0xFFFFFF00u, {{300}}, 0},
+        {"click after the double-click time across the wrap", 0xFFFFFF00u, {{600}}, 1},
+        {"click without an event time", 3600000, {{100, false, true}}, 1},
+        {"Esc at once", 3600000, {{100, true}}, 1},
     };
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point started{std::chrono::hours(1)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicks);
         fresh();
@@ -193,26 +197,24 @@ TEST_F(StopTest, ClickWithinTheDoubleClickTimeIsNoStop) {
         setOptions(0, 0, 0);
         for (std::size_t i = 0; i < files.size(); ++i) {
             writeFile(files[i], bytes[i]);
-            fs::remove(files[i] + ".upx");
+            fs::remove(temporaryOf(files[i]));
         }
         addRows(files);
         w().doubleClickTime.ms = 500;
-        Clock::time_point now = started;
-        frm().setClock([&now] { return now; });
         setKnob("FAKEUPX_SLEEP_MS", "400");
 
         // Every click while the first file's packer runs.
         std::vector<Timed> steps;
         for (const Click& click : c.after) {
             steps.push_back({0, [&, click] {
-                                 now = started + std::chrono::milliseconds(click.ms);
                                  if (click.escape) frm().Form_EscapeKey();
-                                 else compress();
+                                 else if (click.untimed) frm().cmdCompress_Click();
+                                 else frm().cmdCompress_Click(c.startedAt + static_cast<std::uint32_t>(click.ms));
                              }});
         }
         steps.front().ready = [&] { return frm().console() && frm().console()->ProcessID() != 0; };
         stepsDuringTheRun(std::move(steps));
-        compress();
+        frm().cmdCompress_Click(c.startedAt);
         platform::setPumpHook({});
         clearKnobs();
 

@@ -7,17 +7,22 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/qt/launcher_entry.h"
 #include "app/qt/qt_event_pump.h"
@@ -137,30 +142,55 @@ private slots:
         QDBusConnection::disconnectFromBus("listener");
     }
 
-    // The second click of a double click reaches the button as the system
-    // sends it (press, double click, release) while the run goes on.
+    // The clicks of a double click reach the button as the system sends
+    // them (press, release, press, double click, release; or Space pressed
+    // and released twice), all queued before the window serves the first.
+    // The run's first step is slow (here the title's change stands in for
+    // a big file's backup), so the second click is handled long after the
+    // double-click time; it is weighed by its event's time.
     void doubleClickOnCompress_data() {
-        QTest::addColumn<int>("intervalMs");  // the system's double-click time
-        QTest::addColumn<int>("secondAfterMs");
+        QTest::addColumn<bool>("bySpace");
+        QTest::addColumn<int>("secondAfterMs");  // the second click's event time after the first's
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("double click") << 10000 << 0 << false;
-        QTest::newRow("second click after the double-click time") << 100 << 300 << true;
+        QTest::newRow("double click") << false << 150 << false;
+        QTest::newRow("Space twice") << true << 150 << false;
+        QTest::newRow("second click after the double-click time") << false << 900 << true;
+        QTest::newRow("second Space after the double-click time") << true << 900 << true;
     }
     void doubleClickOnCompress() {
-        QFETCH(int, intervalMs);
+        QFETCH(bool, bySpace);
         QFETCH(int, secondAfterMs);
         QFETCH(bool, stopped);
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(intervalMs);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(400);
         qputenv("FAKEUPX_SLEEP_MS", "1000");
-        bool clicked = false;
-        QTimer::singleShot(secondAfterMs, this, [&] {
-            clicked = true;
-            QTest::mousePress(button(), Qt::LeftButton);
-            QTest::mouseDClick(button(), Qt::LeftButton);
-            QTest::mouseRelease(button(), Qt::LeftButton);
+        bool slowed = false;
+        connect(w_.get(), &QWidget::windowTitleChanged, this, [&] {
+            if (std::exchange(slowed, true)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
         });
-        QTest::mouseClick(button(), Qt::LeftButton);
-        QVERIFY2(clicked, "the second click did not come during the run");
+        const QPointF at = QRectF(button()->rect()).center();
+        const auto post = [&](QEvent::Type type, ulong time) {
+            QInputEvent* event = nullptr;
+            if (bySpace) {
+                if (type == QEvent::MouseButtonDblClick) return;
+                event = new QKeyEvent(type == QEvent::MouseButtonRelease ? QEvent::KeyRelease : QEvent::KeyPress,
+                                      Qt::Key_Space, Qt::NoModifier, " ");
+            } else {
+                event = new QMouseEvent(type, at, button()->mapToGlobal(at), Qt::LeftButton,
+                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                        Qt::NoModifier);
+            }
+            event->setTimestamp(time);
+            QCoreApplication::postEvent(button(), event);
+        };
+        const ulong first = 7000000, second = first + static_cast<ulong>(secondAfterMs);
+        post(QEvent::MouseButtonPress, first - 50);
+        post(QEvent::MouseButtonRelease, first);
+        post(QEvent::MouseButtonPress, second - 50);
+        post(QEvent::MouseButtonDblClick, second - 50);
+        post(QEvent::MouseButtonRelease, second);
+        QTRY_VERIFY2_WITH_TIMEOUT(log().contains("Finished all files"), "waited for the run to finish", 20000);
+        QVERIFY2(slowed, "the run did not start");
         QCOMPARE(log().contains("Stop: the current file finishes"), stopped);
         QCOMPARE(log().contains("Stopped after " + QString::fromStdString(a_.string()) + ": 1 file not processed"),
                  stopped);
