@@ -134,6 +134,7 @@ void BatchRun::start() {
         current = c_.lstFiles.list(i);
         end = runFile(i, current, plan, summary);
         failed = failed || results_[static_cast<std::size_t>(i)].mark == RowMark::Failed;
+        c_.progress.fileDone(i + 1, last + 1, failed);
         if (end != FileEnd::Next) {
             ++i;
             break;

@@ -124,20 +124,40 @@ private slots:
         QCOMPARE(w_->windowTitle(), QString("Morvel"));
     }
 
-    // The launcher entry hears of every file and of the run's end.
+    // The launcher entry hears of every file's start and end, once for each
+    // share of the files done, and of the run's end; nothing where the
+    // desktop names no session bus (the bus connection the window made
+    // before is still open then). A signal the test sends after the run,
+    // over the same connection, comes after all the window's.
+    void launcherEntryOnTheSessionBus_data() {
+        QTest::addColumn<bool>("busNamed");
+        QTest::newRow("session bus named") << true;
+        QTest::newRow("no session bus named") << false;
+    }
     void launcherEntryOnTheSessionBus() {
+        QFETCH(bool, busNamed);
         if (!bus || bus->address.isEmpty()) QSKIP("dbus-daemon is not installed or did not start: no test bus");
         QDBusConnection listening = QDBusConnection::connectToBus(bus->address, "listener");
         QVERIFY2(listening.isConnected(), qPrintable(listening.lastError().message()));
         LauncherListener listener;
         QVERIFY(listening.connect(QString(), QString(), "com.canonical.Unity.LauncherEntry", "Update", &listener,
                                   SLOT(update(QString, QVariantMap, QDBusMessage))));
+        if (!busNamed) qputenv("DBUS_SESSION_BUS_ADDRESS", "");
         QTest::mouseClick(button(), Qt::LeftButton);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address.toLocal8Bit());
+        QDBusMessage last = QDBusMessage::createSignal("/test", "com.canonical.Unity.LauncherEntry", "Update");
+        last << QString("the test's last") << QVariantMap{};
+        QVERIFY(QDBusConnection::sessionBus().send(last));
         const QString path = morvel::qt::LauncherEntry::kObjectPath, uri = morvel::qt::LauncherEntry::kAppUri;
-        const QStringList expected = {path + " " + uri + " 0 shown", path + " " + uri + " 0.5 shown",
-                                      path + " " + uri + " 0 hidden"};
-        QTRY_VERIFY2_WITH_TIMEOUT(listener.seen.size() >= expected.size(),
-                                  qPrintable("waited for 3 launcher signals, had: " + listener.seen.join(", ")), 10000);
+        QStringList expected;
+        if (busNamed) {
+            expected = {path + " " + uri + " 0 shown", path + " " + uri + " 0.5 shown", path + " " + uri + " 1 shown",
+                        path + " " + uri + " 0 hidden"};
+        }
+        expected << "/test the test's last 0 hidden";
+        QTRY_VERIFY2_WITH_TIMEOUT(listener.seen.contains(expected.back()),
+                                  qPrintable("waited for the test's last signal, had: " + listener.seen.join(", ")),
+                                  10000);
         QCOMPARE(listener.seen, expected);
         QDBusConnection::disconnectFromBus("listener");
     }
