@@ -239,18 +239,23 @@ TEST_F(StopTest, EscapeOutsideARunDoesNothing) {
     EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
 }
 
-// A NAME.upx that was there before the run is the user's: the packer takes
-// NAME.000 instead, and only that is removed once it was ended, and only
-// when it had begun it.
+// A NAME.upx that was there before the run is the user's, a link that
+// leads nowhere too: the packer takes NAME.000 instead, and only that is
+// removed once it was ended, and only when it had begun it.
 TEST_F(StopTest, TemporaryFromBeforeIsKept) {
     struct Case {
         const char* packer;
         const char* knob;
         bool begun;  // whether the packer had begun its own temporary
+        bool link;   // NAME.upx is a link to a name that does not exist
     };
     const Case cases[] = {
-        {"sleeping", "FAKEUPX_SLEEP_MS", false},
-        {"hanging mid-write", "FAKEUPX_WRITE_PAUSE_MS", true},
+        {"sleeping", "FAKEUPX_SLEEP_MS", false, false},
+        {"hanging mid-write", "FAKEUPX_WRITE_PAUSE_MS", true, false},
+#ifndef _WIN32
+        {"sleeping, a dangling link", "FAKEUPX_SLEEP_MS", false, true},
+        {"hanging mid-write, a dangling link", "FAKEUPX_WRITE_PAUSE_MS", true, true},
+#endif
     };
     const std::string before = temporaryOf(files[0]);
     const std::string own = fs::path(files[0]).replace_extension(".000").string();
@@ -260,7 +265,8 @@ TEST_F(StopTest, TemporaryFromBeforeIsKept) {
         usePacker();
         setOptions(0, 0, 0);
         addRows(files);
-        writeFile(before, "the user's own");
+        if (c.link) fs::create_symlink(folder / "nowhere", before);
+        else writeFile(before, "the user's own");
         setKnob(c.knob, "86400000");
         Timed second{600, [&] { compress(); }};
         if (c.begun) second.ready = [&] { return fs::exists(own); };
@@ -269,7 +275,11 @@ TEST_F(StopTest, TemporaryFromBeforeIsKept) {
         platform::setPumpHook({});
         clearKnobs();
 
-        EXPECT_EQ(readFile(before), "the user's own");
+        if (c.link) {
+            EXPECT_TRUE(fs::is_symlink(before)) << "the user's link was removed";
+        } else {
+            EXPECT_EQ(readFile(before), "the user's own");
+        }
         EXPECT_FALSE(fs::exists(own));
         EXPECT_EQ(readFile(files[0]), bytes[0]);
         const auto all = texts(log());
@@ -306,6 +316,26 @@ TEST_F(StopTest, LeftoverThatCannotBeRemovedIsNamedWithTheReason) {
                                               u", which cannot be removed: " + line->text.substr(prefix.size()));
     fs::remove(temporary);
 }
+
+#ifndef _WIN32
+// A link is never removed at the temporary's name, even one made there
+// while the packer slept: the packer makes none, so it is the user's.
+TEST_F(StopTest, LinkAtTheTemporarysNameIsNeverRemoved) {
+    const std::string temporary = temporaryOf(files[0]);
+    setKnob("FAKEUPX_SLEEP_MS", "86400000");
+    stepsDuringTheRun({{300, [&] {
+                            fs::create_symlink(files[1], temporary);
+                            compress();
+                        }},
+                       {600, [&] { compress(); }}});
+    compress();
+    EXPECT_TRUE(fs::is_symlink(temporary)) << "the user's link was removed";
+    EXPECT_EQ(readFile(files[1]), bytes[1]);
+    EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Stopped: its packer was ended");
+    fs::remove(temporary);
+}
+#endif
 
 // Whether the process pid ends within limit; it is left unreaped, for the
 // capture that started it to collect.
