@@ -135,6 +135,7 @@ void BatchRun::start() {
         current = c_.lstFiles.list(i);
         end = runFile(i, current, plan, summary);
         failed = failed || results_[static_cast<std::size_t>(i)].mark == RowMark::Failed;
+        c_.progress.fileDone(i + 1, last + 1, failed);
         if (end != FileEnd::Next) {
             ++i;
             break;
@@ -175,7 +176,11 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     // The temporary the packer will take, as it chooses it: a name that is
     // free now, so whatever stands there once the packer was ended is its
     // leftover. Morvel may remove it only while this file's packer runs.
-    temporary_ = packerTemporary(name, [](const std::u16string& p) { return platform::fileAttributes(p).has_value(); });
+    // Anything standing at a name takes it, a link that leads nowhere too:
+    // the packer creates its temporary only where nothing is.
+    temporary_ = packerTemporary(name, [](const std::u16string& p) {
+        return platform::isLink(p) || platform::fileAttributes(p).has_value();
+    });
     leftover_.clear();
     const ScopeExit forget([this] { temporary_.reset(); });
     const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
@@ -297,7 +302,8 @@ void BatchRun::removeLeftover() {
     if (!temporary_) return;
     const std::u16string temporary = std::move(*temporary_);
     temporary_.reset();
-    if (!platform::fileAttributes(temporary)) return;
+    // The packer makes no link: one standing there is the user's.
+    if (platform::isLink(temporary) || !platform::fileAttributes(temporary)) return;
     if (const auto failure = platform::removeFile(temporary)) {
         log_.AddLog(u"Cannot remove the stopped packer's temporary file " + temporary + u": " + *failure, clrRed);
         leftover_ = u"; it left " + temporary + u", which cannot be removed: " + *failure;

@@ -166,6 +166,9 @@ struct RunProgress {
     // The run has come to file `file` (counted from 1) of its `files`;
     // `failed` once a file of this run has failed.
     virtual void fileStarted(std::int32_t file, std::int32_t files, bool failed) = 0;
+    // File `done` of the `files` has its result; `failed` as above, this
+    // file's result included, so a run's last file shows too.
+    virtual void fileDone(std::int32_t done, std::int32_t files, bool failed) = 0;
     // The run is over, however it ended.
     virtual void runOver() = 0;
 };

@@ -52,17 +52,21 @@ void frmUPXGUI::Form_Unload() {
     endProgram();
 }
 
-void frmUPXGUI::cmdCompress_Click() {
-    handle([this] {
-        const auto now = clock_();
+void frmUPXGUI::cmdCompress_Click(std::optional<std::uint32_t> eventTimeMs) {
+    handle([this, eventTimeMs] {
         if (!run_->running()) {
-            runClicked_ = now;
+            runClicked_ = eventTimeMs;
             run_->start();
             return;
         }
         // A double click on Compress would otherwise start the run and
-        // stop it at once; Esc is not timed.
-        if (now - runClicked_ < std::chrono::milliseconds(c_.doubleClickTime.doubleClickMs())) return;
+        // stop it at once; Esc is not timed. The difference is taken
+        // modulo 2^32, as the event clock wraps.
+        if (eventTimeMs && runClicked_) {
+            const std::uint32_t gap = *eventTimeMs - *runClicked_;
+            const std::int32_t within = c_.doubleClickTime.doubleClickMs();
+            if (within > 0 && gap < static_cast<std::uint32_t>(within)) return;
+        }
         run_->stop();
     });
 }

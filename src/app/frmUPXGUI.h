@@ -4,10 +4,10 @@
 // button and the Esc key reach through their handlers. It reaches its
 // controls only through the control interfaces, so any window toolkit can
 // host it.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +56,14 @@ public:
     // "Stop"): the first Stop lets the current file finish and starts no
     // further one, a second ends the packer at once. A click sooner after
     // the one that started the run than the system's double-click time is
-    // the second click of a double click, not a Stop.
-    void cmdCompress_Click();
+    // the second click of a double click, not a Stop. The clicks are timed
+    // by `eventTimeMs`, the time of the input event that made the click on
+    // the window's event clock, in milliseconds (a 32-bit clock that may
+    // wrap): a click is handled only when the window serves it, which
+    // during a run's first step may be seconds after it was made. A click
+    // without that time (one made by the program) is never part of a
+    // double click.
+    void cmdCompress_Click(std::optional<std::uint32_t> eventTimeMs = std::nullopt);
     // The Esc key: Stop during a run, nothing otherwise.
     void Form_EscapeKey();
     void cmdUPXSourceBrowse_Click();
@@ -89,9 +95,6 @@ public:
     BatchRun& run() { return *run_; }
     // For tests: the capture object of the run in progress, if any.
     const std::shared_ptr<clsConsoleCapture>& console() const;
-    // For tests: the clock the clicks on the button are timed by.
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
     template <typename Handler>
@@ -119,8 +122,7 @@ private:
     Log log_;
     std::unique_ptr<BatchRun> run_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
-    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
-    std::chrono::steady_clock::time_point runClicked_{};  // the click that started the latest run
+    std::optional<std::uint32_t> runClicked_;  // the event time of the click that started the latest run
 };
 
 }  // namespace morvel

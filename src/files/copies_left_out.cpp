@@ -1,5 +1,6 @@
 #include "files/copies_left_out.h"
 
+#include <bitset>
 #include <optional>
 #include <unordered_map>
 
@@ -10,6 +11,24 @@ namespace {
 
 // Names another name is a copy of, each with whether it stands in the folder.
 using Owners = std::unordered_map<std::u16string_view, bool>;
+
+// What of one stem's temporaries stands in the folder. The packer takes
+// STEM.upx first, STEM.000 only when that is taken, STEM.001 when .000 is
+// taken as well, and so on: STEM.NNN is one of its own only with STEM.upx
+// and every lower number beside it.
+struct Temporaries {
+    bool owner = false;  // a file whose temporary these would be
+    bool upx = false;
+    std::bitset<kPackerTemporaryNumbers> numbers;
+    std::size_t run = 0;  // how many numbers from 000 on stand, none missing between
+};
+
+// The number of STEM.NNN, or -1 for STEM.upx; name has the temporary's shape.
+int temporaryNumber(std::u16string_view name, std::u16string_view upx) {
+    if (name.ends_with(upx)) return -1;
+    const std::u16string_view digits = name.substr(name.size() - 3);
+    return (digits[0] - u'0') * 100 + (digits[1] - u'0') * 10 + (digits[2] - u'0');
+}
 
 char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -66,24 +85,40 @@ std::vector<bool> copiesLeftOut(const std::vector<std::u16string>& names, NameKe
     for (const std::u16string& name : names) keys.push_back(key(name));
     // The files the copies would belong to, then whether each stands here:
     // the maps hold only what the copies ask for, however large the folder.
-    Owners files, stems;
+    Owners files;
+    std::unordered_map<std::u16string_view, Temporaries> stems;
     for (const std::u16string& k : keys) {
         if (const auto name = backupOf(k, bak)) files.emplace(*name, false);
-        if (const auto stem = packerTemporaryStem(k, upx)) stems.emplace(*stem, false);
+        if (const auto stem = packerTemporaryStem(k, upx)) {
+            Temporaries& t = stems[*stem];
+            const int number = temporaryNumber(k, upx);
+            if (number < 0) t.upx = true;
+            else t.numbers.set(static_cast<std::size_t>(number));
+        }
     }
     for (const std::u16string& k : keys) {
         if (const auto it = files.find(k); it != files.end()) it->second = true;
         if (packerTemporaryStem(k, upx)) continue;
-        if (const auto it = stems.find(packerStem(k)); it != stems.end()) it->second = true;
+        if (const auto it = stems.find(packerStem(k)); it != stems.end()) it->second.owner = true;
     }
-    const auto stands = [](const Owners& owners, const std::optional<std::u16string_view>& name) {
+    for (auto& [stem, t] : stems) {
+        while (t.run < t.numbers.size() && t.numbers[t.run]) ++t.run;
+    }
+    const auto isBackup = [&](const std::u16string& k) {
+        const auto name = backupOf(k, bak);
         if (!name) return false;
-        const auto it = owners.find(*name);
-        return it != owners.end() && it->second;
+        const auto it = files.find(*name);
+        return it != files.end() && it->second;
     };
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        leftOut[i] = stands(files, backupOf(keys[i], bak)) || stands(stems, packerTemporaryStem(keys[i], upx));
-    }
+    const auto isTemporary = [&](const std::u16string& k) {
+        const auto stem = packerTemporaryStem(k, upx);
+        if (!stem) return false;
+        const Temporaries& t = stems.at(*stem);
+        if (!t.owner || !t.upx) return false;
+        const int number = temporaryNumber(k, upx);
+        return number < 0 || static_cast<std::size_t>(number) < t.run;
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) leftOut[i] = isBackup(keys[i]) || isTemporary(keys[i]);
     return leftOut;
 }
 

@@ -3,7 +3,8 @@
 // file beside them: a backup copy NAME.bak or NAME.bak.N (N decimal
 // digits) of a file NAME, and a packer temporary STEM.upx or STEM.000 ...
 // STEM.999 of a file that the packer would give that temporary (STEM, or
-// STEM with one extension). Listed, they would be packed by the next run:
+// STEM with one extension): STEM.NNN only with STEM.upx and every lower
+// number beside it, as the packer takes them in turn. Listed, they would be packed by the next run:
 // a backup spoilt, a leftover packed in place.
 #include <cstdint>
 #include <string>

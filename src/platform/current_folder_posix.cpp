@@ -9,18 +9,21 @@
 
 namespace morvel::platform {
 
-std::u16string currentFolder() {
+std::optional<std::u16string> currentFolder() {
     std::string buffer(256, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return u".";
+        if (errno != ERANGE) return std::nullopt;
         buffer.resize(buffer.size() * 2);
     }
     buffer.resize(buffer.find('\0'));
     return fromAnsi(buffer);
 }
 
-std::u16string absoluteFromCurrentFolder(std::u16string_view name) {
-    return absoluteName(name, currentFolder(), NameStyle::Posix);
+std::optional<std::u16string> absoluteFromCurrentFolder(std::u16string_view name) {
+    if (name.starts_with(u'/')) return absoluteName(name, u"/", NameStyle::Posix);
+    const std::optional<std::u16string> folder = currentFolder();
+    if (!folder) return std::nullopt;
+    return absoluteName(name, *folder, NameStyle::Posix);
 }
 
 }  // namespace morvel::platform

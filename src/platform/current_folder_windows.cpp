@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/absolute_name.h"
@@ -29,21 +30,33 @@ std::u16string filled(Fill fill) {
     }
 }
 
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
 }  // namespace
 
-std::u16string currentFolder() {
-    const std::u16string folder = filled([](wchar_t* b, DWORD size) { return GetCurrentDirectoryW(size, b); });
-    return folder.empty() ? u"." : folder;
+std::optional<std::u16string> currentFolder() {
+    std::u16string folder = filled([](wchar_t* b, DWORD size) { return GetCurrentDirectoryW(size, b); });
+    if (folder.empty()) return std::nullopt;
+    return folder;
 }
 
-std::u16string absoluteFromCurrentFolder(std::u16string_view name) {
+std::optional<std::u16string> absoluteFromCurrentFolder(std::u16string_view name) {
+    // A share, a device name or "X:\..." needs no current folder; every
+    // other name does, and none stands in for it.
+    const bool share = name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]);
+    const bool driveRooted = name.size() >= 3 && name[1] == u':' && isSeparator(name[2]);
+    std::optional<std::u16string> folder = currentFolder();
+    if (!folder) {
+        if (!share && !driveRooted) return std::nullopt;
+        folder = u"C:\\";  // not looked at for these names
+    }
     // The system keeps the current folder of each other drive in the
     // environment, under "=X:", as the command interpreter sets it.
     const auto driveFolder = [](char16_t drive) {
         const std::u16string key = std::u16string(u"=") + drive + u":";
         return filled([&](wchar_t* b, DWORD size) { return GetEnvironmentVariableW(wide(key), b, size); });
     };
-    return absoluteName(name, currentFolder(), NameStyle::Windows, driveFolder);
+    return absoluteName(name, *folder, NameStyle::Windows, driveFolder);
 }
 
 }  // namespace morvel::platform

@@ -104,10 +104,11 @@ TEST(AbsoluteName, WindowsNames) {
 // The platform's own, from the real current folder: "." is that folder,
 // and a name below it goes under it with the platform's separator.
 TEST(AbsoluteName, FromTheCurrentFolder) {
-    const std::u16string current = morvel::platform::currentFolder();
+    const std::u16string current = morvel::platform::currentFolder().value_or(u"");
+    ASSERT_FALSE(current.empty()) << "the test's current folder cannot be read";
     EXPECT_EQ(morvel::platform::absoluteFromCurrentFolder(u"."), current);
     EXPECT_TRUE(morvel::platform::fileIdentity(current).has_value()) << narrow(current);
-    const std::u16string below = morvel::platform::absoluteFromCurrentFolder(u"x/../y");
+    const std::u16string below = morvel::platform::absoluteFromCurrentFolder(u"x/../y").value_or(u"");
     ASSERT_GT(below.size(), current.size()) << narrow(below);
     EXPECT_EQ(below.substr(0, current.size()), current) << narrow(below);
     EXPECT_TRUE(below.ends_with(u"y")) << narrow(below);

@@ -34,7 +34,11 @@ TEST(CopiesLeftOut, BackupsAndTemporariesOfAFileBesideThem) {
         {"not quite a backup's name",
          {u"a", u"a.bak.", u"a.bak.x1", u"a.bakk", u"a.bak.1.2", u"ab.bak", u".bak"}, {}, {}},
         {"temporaries of a file",
-         {u"big1.exe"}, {u"big1.upx", u"big1.000", u"big1.999"}, {}},
+         {u"big1.exe"}, {u"big1.upx", u"big1.000", u"big1.001"}, {}},
+        // The packer takes STEM.NNN only with STEM.upx and every lower
+        // number taken: other numbers are the user's own.
+        {"numbered names without the temporary", {u"data.bin", u"data.001", u"data.000"}, {}, {}},
+        {"a number after a gap", {u"big1.exe", u"big1.002", u"big1.999"}, {u"big1.upx", u"big1.000"}, {}},
         {"the temporary of a name without a dot", {u"ls"}, {u"ls.upx", u"ls.000"}, {}},
         {"of a name with two dots", {u"a.tar.gz"}, {u"a.tar.upx"}, {}},
         {"temporaries without their file", {u"big1.upx", u"big1.000", u"big2.exe", u"big1.exe.upx"}, {}, {}},

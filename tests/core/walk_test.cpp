@@ -145,15 +145,17 @@ TEST(WalkOfCopies, LeavesOutCopiesOfAFileBesideThem) {
     tree.folder("D");
     tree.folder(native("D/S"));
     tree.folder(native("D/T"));
-    for (const char* file : {"D/big1.exe", "D/big1.exe.bak", "D/big1.exe.bak.1", "D/big1.upx", "D/ls", "D/ls.000",
-                             "D/S/a.tar.gz", "D/S/a.tar.upx", "D/S/a.tar.gz.bak", "D/T/q.upx", "D/T/q.exe.bak"})
+    // data.001 is the user's own: the packer takes a number only after
+    // data.upx, and ls.002 only after ls.001.
+    for (const char* file : {"D/big1.exe", "D/big1.exe.bak", "D/big1.exe.bak.1", "D/big1.upx", "D/ls", "D/ls.upx",
+                             "D/ls.000", "D/ls.002", "D/data.bin", "D/data.001", "D/S/a.tar.gz", "D/S/a.tar.upx", "D/S/a.tar.gz.bak", "D/T/q.upx", "D/T/q.exe.bak"})
         tree.file(native(file));
     // Windows takes names without case: this is a backup of a.tar.gz there.
     tree.file(native("D/S/A.TAR.GZ.BAK.2"));
 #ifdef _WIN32
-    const std::int64_t leftInD = 4, leftInS = 3;
+    const std::int64_t leftInD = 5, leftInS = 3;
 #else
-    const std::int64_t leftInD = 4, leftInS = 2;
+    const std::int64_t leftInD = 5, leftInS = 2;
 #endif
     struct Case {
         bool subfolders;
@@ -165,11 +167,12 @@ TEST(WalkOfCopies, LeavesOutCopiesOfAFileBesideThem) {
 #else
     const Paths s = {"D/S/a.tar.gz", "D/S/A.TAR.GZ.BAK.2"};
 #endif
-    Paths all = {"D/big1.exe", "D/ls"};
+    const Paths d = {"D/big1.exe", "D/data.001", "D/data.bin", "D/ls", "D/ls.002"};
+    Paths all = d;
     all.insert(all.end(), s.begin(), s.end());
     for (const char* t : {"D/T/q.exe.bak", "D/T/q.upx"}) all.push_back(t);
     const Case cases[] = {
-        {false, {"D/big1.exe", "D/ls"}, leftInD},
+        {false, d, leftInD},
         {true, all, leftInD + leftInS},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ protected:
         before_ = fs::current_path();
         fs::current_path(folder.root());
         // As the system names the scratch folder, links resolved.
-        root_ = platform::currentFolder();
+        root_ = platform::currentFolder().value_or(u"");
     }
     void TearDown() override {
         fs::current_path(before_);
@@ -81,6 +81,29 @@ TEST_F(CommandLineIntakeTest, NamesAreMadeAbsoluteAndMissingOnesNamed) {
         EXPECT_TRUE(w().messageBox.shown.empty());
     }
 }
+
+#ifndef _WIN32
+// Started from a folder that was removed since, the program cannot read
+// its current folder: relative names stay as typed, and then name nothing,
+// rather than being read from the root; absolute ones are taken. One red
+// line says why.
+TEST_F(CommandLineIntakeTest, RelativeNamesFromARemovedCurrentFolderStayRelative) {
+    const fs::path gone = folder / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    ASSERT_FALSE(platform::currentFolder()) << "the removed folder is still reported";
+    frm().lstFiles_CommandLine({u"etc", root_ + u"/one.txt", u"etc/passwd"});
+    fs::current_path(before_);
+    EXPECT_EQ(w().lstFiles.rows, std::vector<std::u16string>{full("one.txt")});
+    const std::vector<LogLine> expected = {
+        {u"The current folder cannot be read: names relative to it are taken as they are", clrRed, true},
+        {u"Not added, no file or folder has this name: etc", clrRed, true},
+        {u"Not added, no file or folder has this name: etc/passwd", clrRed, true},
+    };
+    EXPECT_EQ(log(), expected);
+}
+#endif
 
 }  // namespace
 }  // namespace morvel::testing

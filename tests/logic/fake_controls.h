@@ -275,12 +275,16 @@ struct FakeDoubleClickTime final : controls::DoubleClickTime {
     std::int32_t doubleClickMs() const override { return ms; }
 };
 
-// Every call, in order: a file as "k of n" with a trailing "!" once a file
-// has failed, the run's end as "over".
+// Every call, in order: a file as "k of n" as it starts and "done k of n"
+// once it has its result, with a trailing "!" once a file has failed, the
+// run's end as "over".
 struct FakeRunProgress final : controls::RunProgress {
     std::vector<std::string> calls;
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override {
         calls.push_back(std::to_string(file) + " of " + std::to_string(files) + (failed ? "!" : ""));
+    }
+    void fileDone(std::int32_t done, std::int32_t files, bool failed) override {
+        calls.push_back("done " + std::to_string(done) + " of " + std::to_string(files) + (failed ? "!" : ""));
     }
     void runOver() override { calls.push_back("over"); }
 };

@@ -1,6 +1,6 @@
 // What the window shows of a run besides the log: each file as it starts,
-// "k of n" with whether a file of the run has failed so far, and the run's
-// end, however it ends. Each window makes its title and taskbar of these.
+// "k of n", and as it has its result, with whether a file of the run has
+// failed so far (that file included), and the run's end, however it ends. Each window makes its title and taskbar of these.
 #include <string>
 #include <vector>
 
@@ -28,21 +28,27 @@ TEST_F(RunProgressTest, EachFileAndTheEndOfTheRun) {
         const char* run;
         const char* exitCode;  // FAKEUPX_EXIT for every file
         bool stopInFirst;      // Stop while the first file's packer sleeps
+        bool oneRow;           // a alone in place of the three rows
         std::vector<std::string> calls;
     };
     // The rows: a, a file that is not there, b.
     const Case cases[] = {
-        {"all done", nullptr, false, {"1 of 3", "2 of 3", "3 of 3", "over"}},
-        {"refused: not a failure", "2", false, {"1 of 3", "2 of 3", "3 of 3", "over"}},
-        {"failed from the first", "3", false, {"1 of 3", "2 of 3!", "3 of 3!", "over"}},
-        {"stopped", nullptr, true, {"1 of 3", "over"}},
+        {"all done", nullptr, false, false,
+         {"1 of 3", "done 1 of 3", "2 of 3", "done 2 of 3", "3 of 3", "done 3 of 3", "over"}},
+        {"refused: not a failure", "2", false, false,
+         {"1 of 3", "done 1 of 3", "2 of 3", "done 2 of 3", "3 of 3", "done 3 of 3", "over"}},
+        {"failed from the first", "3", false, false,
+         {"1 of 3", "done 1 of 3!", "2 of 3!", "done 2 of 3!", "3 of 3!", "done 3 of 3!", "over"}},
+        {"the run's last file failed", "3", false, true, {"1 of 1", "done 1 of 1!", "over"}},
+        {"stopped", nullptr, true, false, {"1 of 3", "done 1 of 3", "over"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
         fresh();
         usePacker();
         setOptions(0, 0, 0);
-        addRows({files[0], folder / "gone.bin", files[1]});
+        if (c.oneRow) addRows({files[0]});
+        else addRows({files[0], folder / "gone.bin", files[1]});
         setKnob("FAKEUPX_EXIT", c.exitCode);
         if (c.stopInFirst) {
             setKnob("FAKEUPX_SLEEP_MS", "1000");
@@ -63,12 +69,13 @@ TEST_F(RunProgressTest, ErrorEndsAndFreshRuns) {
     w().txtUPXSource.setText(u16(notProgram));
     addRows(files);
     compress();
-    EXPECT_EQ(w().runProgress.calls, (std::vector<std::string>{"1 of 2", "over"}));
+    EXPECT_EQ(w().runProgress.calls, (std::vector<std::string>{"1 of 2", "done 1 of 2!", "over"}));
 
     w().runProgress.calls.clear();
     usePacker();
     compress();
-    EXPECT_EQ(w().runProgress.calls, (std::vector<std::string>{"1 of 2", "2 of 2", "over"}));
+    EXPECT_EQ(w().runProgress.calls,
+              (std::vector<std::string>{"1 of 2", "done 1 of 2", "2 of 2", "done 2 of 2", "over"}));
 
     w().runProgress.calls.clear();
     w().txtUPXSource.setText(u16(folder / "no-packer-here"));

@@ -164,28 +164,32 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
 // A double click on Compress starts the run and does not stop it: a click
 // sooner after the starting one than the system's double-click time is not
 // a Stop. A later click is, and Esc always is. The clicks are timed by the
-// window's clock, here one the test sets.
+// event times the window gives, not by when they are handled; that clock
+// is 32 bits of milliseconds and wraps.
 TEST_F(StopTest, ClickWithinTheDoubleClickTimeIsNoStop) {
     struct Click {
         int ms;  // after the click that started the run
         bool escape = false;
+        bool untimed = false;  // a click the program made, with no event time
     };
     struct Case {
         const char* clicks;
+        std::uint32_t startedAt;  // the starting click's event time
         std::vector<Click> after;
         int stops;  // of them, the Stops the run sees
     };
     const Case cases[] = {
-        {"double click", {{200}}, 0},
-        {"second click just inside", {{499}}, 0},
-        {"second click just after", {{500}}, 1},
-        {"triple click", {{200}, {400}}, 0},
-        {"double click, then a click", {{200}, {650}}, 1},
-        {"double click, then two clicks", {{200}, {650}, {900}}, 2},
-        {"Esc at once", {{100, true}}, 1},
+        {"double click", 3600000, {{200}}, 0},
+        {"second click just inside", 3600000, {{499}}, 0},
+        {"second click just after", 3600000, {{500}}, 1},
+        {"triple click", 3600000, {{200}, {400}}, 0},
+        {"double click, then a click", 3600000, {{200}, {650}}, 1},
+        {"double click, then two clicks", 3600000, {{200}, {650}, {900}}, 2},
+        {"double click across the clock's wrap", 0xFFFFFF00u, {{300}}, 0},
+        {"click after the double-click time across the wrap", 0xFFFFFF00u, {{600}}, 1},
+        {"click without an event time", 3600000, {{100, false, true}}, 1},
+        {"Esc at once", 3600000, {{100, true}}, 1},
     };
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point started{std::chrono::hours(1)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicks);
         fresh();
@@ -193,26 +197,24 @@ TEST_F(StopTest, ClickWithinTheDoubleClickTimeIsNoStop) {
         setOptions(0, 0, 0);
         for (std::size_t i = 0; i < files.size(); ++i) {
             writeFile(files[i], bytes[i]);
-            fs::remove(files[i] + ".upx");
+            fs::remove(temporaryOf(files[i]));
         }
         addRows(files);
         w().doubleClickTime.ms = 500;
-        Clock::time_point now = started;
-        frm().setClock([&now] { return now; });
         setKnob("FAKEUPX_SLEEP_MS", "400");
 
         // Every click while the first file's packer runs.
         std::vector<Timed> steps;
         for (const Click& click : c.after) {
             steps.push_back({0, [&, click] {
-                                 now = started + std::chrono::milliseconds(click.ms);
                                  if (click.escape) frm().Form_EscapeKey();
-                                 else compress();
+                                 else if (click.untimed) frm().cmdCompress_Click();
+                                 else frm().cmdCompress_Click(c.startedAt + static_cast<std::uint32_t>(click.ms));
                              }});
         }
         steps.front().ready = [&] { return frm().console() && frm().console()->ProcessID() != 0; };
         stepsDuringTheRun(std::move(steps));
-        compress();
+        frm().cmdCompress_Click(c.startedAt);
         platform::setPumpHook({});
         clearKnobs();
 
@@ -237,18 +239,23 @@ TEST_F(StopTest, EscapeOutsideARunDoesNothing) {
     EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
 }
 
-// A NAME.upx that was there before the run is the user's: the packer takes
-// NAME.000 instead, and only that is removed once it was ended, and only
-// when it had begun it.
+// A NAME.upx that was there before the run is the user's, a link that
+// leads nowhere too: the packer takes NAME.000 instead, and only that is
+// removed once it was ended, and only when it had begun it.
 TEST_F(StopTest, TemporaryFromBeforeIsKept) {
     struct Case {
         const char* packer;
         const char* knob;
         bool begun;  // whether the packer had begun its own temporary
+        bool link;   // NAME.upx is a link to a name that does not exist
     };
     const Case cases[] = {
-        {"sleeping", "FAKEUPX_SLEEP_MS", false},
-        {"hanging mid-write", "FAKEUPX_WRITE_PAUSE_MS", true},
+        {"sleeping", "FAKEUPX_SLEEP_MS", false, false},
+        {"hanging mid-write", "FAKEUPX_WRITE_PAUSE_MS", true, false},
+#ifndef _WIN32
+        {"sleeping, a dangling link", "FAKEUPX_SLEEP_MS", false, true},
+        {"hanging mid-write, a dangling link", "FAKEUPX_WRITE_PAUSE_MS", true, true},
+#endif
     };
     const std::string before = temporaryOf(files[0]);
     const std::string own = fs::path(files[0]).replace_extension(".000").string();
@@ -258,7 +265,8 @@ TEST_F(StopTest, TemporaryFromBeforeIsKept) {
         usePacker();
         setOptions(0, 0, 0);
         addRows(files);
-        writeFile(before, "the user's own");
+        if (c.link) fs::create_symlink(folder / "nowhere", before);
+        else writeFile(before, "the user's own");
         setKnob(c.knob, "86400000");
         Timed second{600, [&] { compress(); }};
         if (c.begun) second.ready = [&] { return fs::exists(own); };
@@ -267,7 +275,11 @@ TEST_F(StopTest, TemporaryFromBeforeIsKept) {
         platform::setPumpHook({});
         clearKnobs();
 
-        EXPECT_EQ(readFile(before), "the user's own");
+        if (c.link) {
+            EXPECT_TRUE(fs::is_symlink(before)) << "the user's link was removed";
+        } else {
+            EXPECT_EQ(readFile(before), "the user's own");
+        }
         EXPECT_FALSE(fs::exists(own));
         EXPECT_EQ(readFile(files[0]), bytes[0]);
         const auto all = texts(log());
@@ -304,6 +316,26 @@ TEST_F(StopTest, LeftoverThatCannotBeRemovedIsNamedWithTheReason) {
                                               u", which cannot be removed: " + line->text.substr(prefix.size()));
     fs::remove(temporary);
 }
+
+#ifndef _WIN32
+// A link is never removed at the temporary's name, even one made there
+// while the packer slept: the packer makes none, so it is the user's.
+TEST_F(StopTest, LinkAtTheTemporarysNameIsNeverRemoved) {
+    const std::string temporary = temporaryOf(files[0]);
+    setKnob("FAKEUPX_SLEEP_MS", "86400000");
+    stepsDuringTheRun({{300, [&] {
+                            fs::create_symlink(files[1], temporary);
+                            compress();
+                        }},
+                       {600, [&] { compress(); }}});
+    compress();
+    EXPECT_TRUE(fs::is_symlink(temporary)) << "the user's link was removed";
+    EXPECT_EQ(readFile(files[1]), bytes[1]);
+    EXPECT_TRUE(has(u"Stopped " + u16(files[0]) + u": its packer was ended; 2 files not processed", clrRed));
+    EXPECT_EQ(w().lstFiles.rowToolTip(0), u"Stopped: its packer was ended");
+    fs::remove(temporary);
+}
+#endif
 
 // Whether the process pid ends within limit; it is left unreaped, for the
 // capture that started it to collect.

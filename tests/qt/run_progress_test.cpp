@@ -7,17 +7,22 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "app/qt/launcher_entry.h"
 #include "app/qt/qt_event_pump.h"
@@ -119,48 +124,93 @@ private slots:
         QCOMPARE(w_->windowTitle(), QString("Morvel"));
     }
 
-    // The launcher entry hears of every file and of the run's end.
+    // The launcher entry hears of every file's start and end, once for each
+    // share of the files done, and of the run's end; nothing where the
+    // desktop names no session bus (the bus connection the window made
+    // before is still open then). A signal the test sends after the run,
+    // over the same connection, comes after all the window's.
+    void launcherEntryOnTheSessionBus_data() {
+        QTest::addColumn<bool>("busNamed");
+        QTest::newRow("session bus named") << true;
+        QTest::newRow("no session bus named") << false;
+    }
     void launcherEntryOnTheSessionBus() {
+        QFETCH(bool, busNamed);
         if (!bus || bus->address.isEmpty()) QSKIP("dbus-daemon is not installed or did not start: no test bus");
         QDBusConnection listening = QDBusConnection::connectToBus(bus->address, "listener");
         QVERIFY2(listening.isConnected(), qPrintable(listening.lastError().message()));
         LauncherListener listener;
         QVERIFY(listening.connect(QString(), QString(), "com.canonical.Unity.LauncherEntry", "Update", &listener,
                                   SLOT(update(QString, QVariantMap, QDBusMessage))));
+        if (!busNamed) qputenv("DBUS_SESSION_BUS_ADDRESS", "");
         QTest::mouseClick(button(), Qt::LeftButton);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address.toLocal8Bit());
+        QDBusMessage last = QDBusMessage::createSignal("/test", "com.canonical.Unity.LauncherEntry", "Update");
+        last << QString("the test's last") << QVariantMap{};
+        QVERIFY(QDBusConnection::sessionBus().send(last));
         const QString path = morvel::qt::LauncherEntry::kObjectPath, uri = morvel::qt::LauncherEntry::kAppUri;
-        const QStringList expected = {path + " " + uri + " 0 shown", path + " " + uri + " 0.5 shown",
-                                      path + " " + uri + " 0 hidden"};
-        QTRY_VERIFY2_WITH_TIMEOUT(listener.seen.size() >= expected.size(),
-                                  qPrintable("waited for 3 launcher signals, had: " + listener.seen.join(", ")), 10000);
+        QStringList expected;
+        if (busNamed) {
+            expected = {path + " " + uri + " 0 shown", path + " " + uri + " 0.5 shown", path + " " + uri + " 1 shown",
+                        path + " " + uri + " 0 hidden"};
+        }
+        expected << "/test the test's last 0 hidden";
+        QTRY_VERIFY2_WITH_TIMEOUT(listener.seen.contains(expected.back()),
+                                  qPrintable("waited for the test's last signal, had: " + listener.seen.join(", ")),
+                                  10000);
         QCOMPARE(listener.seen, expected);
         QDBusConnection::disconnectFromBus("listener");
     }
 
-    // The second click of a double click reaches the button as the system
-    // sends it (press, double click, release) while the run goes on.
+    // The clicks of a double click reach the button as the system sends
+    // them (press, release, press, double click, release; or Space pressed
+    // and released twice), all queued before the window serves the first.
+    // The run's first step is slow (here the title's change stands in for
+    // a big file's backup), so the second click is handled long after the
+    // double-click time; it is weighed by its event's time.
     void doubleClickOnCompress_data() {
-        QTest::addColumn<int>("intervalMs");  // the system's double-click time
-        QTest::addColumn<int>("secondAfterMs");
+        QTest::addColumn<bool>("bySpace");
+        QTest::addColumn<int>("secondAfterMs");  // the second click's event time after the first's
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("double click") << 10000 << 0 << false;
-        QTest::newRow("second click after the double-click time") << 100 << 300 << true;
+        QTest::newRow("double click") << false << 150 << false;
+        QTest::newRow("Space twice") << true << 150 << false;
+        QTest::newRow("second click after the double-click time") << false << 900 << true;
+        QTest::newRow("second Space after the double-click time") << true << 900 << true;
     }
     void doubleClickOnCompress() {
-        QFETCH(int, intervalMs);
+        QFETCH(bool, bySpace);
         QFETCH(int, secondAfterMs);
         QFETCH(bool, stopped);
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(intervalMs);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(400);
         qputenv("FAKEUPX_SLEEP_MS", "1000");
-        bool clicked = false;
-        QTimer::singleShot(secondAfterMs, this, [&] {
-            clicked = true;
-            QTest::mousePress(button(), Qt::LeftButton);
-            QTest::mouseDClick(button(), Qt::LeftButton);
-            QTest::mouseRelease(button(), Qt::LeftButton);
+        bool slowed = false;
+        connect(w_.get(), &QWidget::windowTitleChanged, this, [&] {
+            if (std::exchange(slowed, true)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
         });
-        QTest::mouseClick(button(), Qt::LeftButton);
-        QVERIFY2(clicked, "the second click did not come during the run");
+        const QPointF at = QRectF(button()->rect()).center();
+        const auto post = [&](QEvent::Type type, ulong time) {
+            QInputEvent* event = nullptr;
+            if (bySpace) {
+                if (type == QEvent::MouseButtonDblClick) return;
+                event = new QKeyEvent(type == QEvent::MouseButtonRelease ? QEvent::KeyRelease : QEvent::KeyPress,
+                                      Qt::Key_Space, Qt::NoModifier, " ");
+            } else {
+                event = new QMouseEvent(type, at, button()->mapToGlobal(at), Qt::LeftButton,
+                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                        Qt::NoModifier);
+            }
+            event->setTimestamp(time);
+            QCoreApplication::postEvent(button(), event);
+        };
+        const ulong first = 7000000, second = first + static_cast<ulong>(secondAfterMs);
+        post(QEvent::MouseButtonPress, first - 50);
+        post(QEvent::MouseButtonRelease, first);
+        post(QEvent::MouseButtonPress, second - 50);
+        post(QEvent::MouseButtonDblClick, second - 50);
+        post(QEvent::MouseButtonRelease, second);
+        QTRY_VERIFY2_WITH_TIMEOUT(log().contains("Finished all files"), "waited for the run to finish", 20000);
+        QVERIFY2(slowed, "the run did not start");
         QCOMPARE(log().contains("Stop: the current file finishes"), stopped);
         QCOMPARE(log().contains("Stopped after " + QString::fromStdString(a_.string()) + ": 1 file not processed"),
                  stopped);

@@ -1,6 +1,6 @@
 // A run shows its progress in the window's title and on its taskbar button:
-// the file in progress of the run's files, red once a file has failed, and
-// nothing once the run is over. The taskbar is a recording stand-in for the
+// the file in progress of the run's files and the share of them done, red
+// once a file has failed, and nothing once the run is over. The taskbar is a recording stand-in for the
 // shell's; the shell's own is used as far as Wine has one.
 #include <gtest/gtest.h>
 
@@ -103,33 +103,41 @@ protected:
     RecordingTaskbar taskbar;
 };
 
+// Each file's start and end, the end full; a failed file turns the button
+// red for the rest of the run, the run's last file too.
 TEST_F(RunProgressTest, TitleAndTaskbarButtonFollowTheRun) {
+    struct Case {
+        const char* run;
+        const char* exitCode;  // FAKEUPX_EXIT for every file
+        bool oneRow;           // a.exe alone
+        std::vector<std::u16string> calls;
+    };
+    const Case cases[] = {
+        {"all done", nullptr, false,
+         {u"Morvel - 1 of 2 | normal", u"Morvel - 1 of 2 | value 0/2", u"Morvel - 1 of 2 | normal",
+          u"Morvel - 1 of 2 | value 1/2", u"Morvel - 2 of 2 | normal", u"Morvel - 2 of 2 | value 2/2",
+          u"Morvel | no progress"}},
+        {"failed from the first", "3", false,
+         {u"Morvel - 1 of 2 | normal", u"Morvel - 1 of 2 | value 0/2", u"Morvel - 1 of 2 | error",
+          u"Morvel - 1 of 2 | value 1/2", u"Morvel - 2 of 2 | error", u"Morvel - 2 of 2 | value 2/2",
+          u"Morvel | no progress"}},
+        {"the run's last file failed", "3", true,
+         {u"Morvel - 1 of 1 | normal", u"Morvel - 1 of 1 | value 0/1", u"Morvel - 1 of 1 | error",
+          u"Morvel - 1 of 1 | value 1/1", u"Morvel | no progress"}},
+    };
     win32::TaskbarProgress::setMakerForTesting(&makeRecording);
     win32::MainWindow& w = windowWithTwoRows();
     // The button is there once the shell says so.
     SendMessageW(w.window(), win32::TaskbarProgress::buttonCreatedMessage(), 0, 0);
-    compress(w);
-    EXPECT_EQ(taskbar.calls, (std::vector<std::u16string>{
-                                 u"Morvel - 1 of 2 | normal",
-                                 u"Morvel - 1 of 2 | value 0/2",
-                                 u"Morvel - 2 of 2 | normal",
-                                 u"Morvel - 2 of 2 | value 1/2",
-                                 u"Morvel | no progress",
-                             }));
-    EXPECT_EQ(titleOf(w.window()), u"Morvel");
-
-    // A failed file turns the button red for the rest of the run.
-    taskbar.calls.clear();
-    SetEnvironmentVariableA("FAKEUPX_EXIT", "3");
-    compress(w);
-    EXPECT_EQ(taskbar.calls, (std::vector<std::u16string>{
-                                 u"Morvel - 1 of 2 | normal",
-                                 u"Morvel - 1 of 2 | value 0/2",
-                                 u"Morvel - 2 of 2 | error",
-                                 u"Morvel - 2 of 2 | value 1/2",
-                                 u"Morvel | no progress",
-                             }));
-    EXPECT_EQ(titleOf(w.window()), u"Morvel");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        if (c.oneRow) w.controls().lstFiles.removeItems({1});
+        taskbar.calls.clear();
+        SetEnvironmentVariableA("FAKEUPX_EXIT", c.exitCode);
+        compress(w);
+        EXPECT_EQ(taskbar.calls, c.calls);
+        EXPECT_EQ(titleOf(w.window()), u"Morvel");
+    }
 }
 
 // Before the shell has made the button, the taskbar is not touched and the

@@ -2,11 +2,17 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QtGlobal>
 #include <QVariantMap>
 
 namespace morvel::qt {
 
-void LauncherEntry::showProgress(double progress) { update(progress, true); }
+void LauncherEntry::showProgress(double progress) {
+    // A file's end and the next one's start are the same share: one
+    // signal, not two, for each file.
+    if (shown_ && progress == shownProgress_) return;
+    update(progress, true);
+}
 
 void LauncherEntry::hideProgress() {
     // An entry that never showed progress is not told to hide it.
@@ -15,6 +21,12 @@ void LauncherEntry::hideProgress() {
 
 void LauncherEntry::update(double progress, bool visible) {
     if (visible) shownBefore_ = true;
+    shown_ = visible;
+    shownProgress_ = progress;
+    // Without a session bus's address libdbus would start a bus of its own
+    // for an X display; the launchers listen only where the desktop has
+    // one.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage signal =

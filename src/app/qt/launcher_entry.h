@@ -24,6 +24,8 @@ private:
     // at the first signal, not when the window is made.
     void update(double progress, bool visible);
     bool shownBefore_ = false;
+    bool shown_ = false;  // the latest signal's, and its progress
+    double shownProgress_ = 0.0;
 };
 
 }  // namespace morvel::qt

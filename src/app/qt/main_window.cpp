@@ -4,6 +4,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include "app/qt/click_event_time.h"
+
 namespace morvel::qt {
 
 MainWindow::MainWindow(DialogOverrides overrides)
@@ -36,8 +38,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
     lstFiles_.followBeat(paintBeat_);
     // The handlers run whole, also when they pump events inside a run: a
     // click during a run is served nested, as the logic expects.
-    connect(w_.cmdCompress, &QPushButton::clicked, this, [this] {
-        frm_.cmdCompress_Click();
+    auto* clickTime = new ClickEventTime(*w_.cmdCompress);
+    connect(w_.cmdCompress, &QPushButton::clicked, this, [this, clickTime] {
+        frm_.cmdCompress_Click(clickTime->take());
         paintBeat_.catchUp();
     });
     connect(w_.cmdUPXSourceBrowse, &QPushButton::clicked, this, [this] { frm_.cmdUPXSourceBrowse_Click(); });

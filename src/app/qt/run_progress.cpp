@@ -20,6 +20,10 @@ void QtRunProgress::fileStarted(std::int32_t file, std::int32_t files, bool) {
     launcher_.showProgress(files > 0 ? static_cast<double>(file - 1) / files : 0.0);
 }
 
+void QtRunProgress::fileDone(std::int32_t done, std::int32_t files, bool) {
+    launcher_.showProgress(files > 0 ? static_cast<double>(done) / files : 0.0);
+}
+
 void QtRunProgress::runOver() {
     window_.setWindowTitle(toQ(std::u16string(form::kCaption)));
     launcher_.hideProgress();

@@ -19,6 +19,7 @@ class QtRunProgress final : public controls::RunProgress {
 public:
     explicit QtRunProgress(QWidget& window) : window_(window) {}
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override;
+    void fileDone(std::int32_t done, std::int32_t files, bool failed) override;
     void runOver() override;
 
 private:

@@ -392,10 +392,11 @@ void MainWindow::command(int id, int code) {
     switch (id) {
         case idCmdCompress:
             // The second click of a double click comes as a second
-            // BN_CLICKED from a push button, as BN_DOUBLECLICKED from one
-            // with BS_NOTIFY: either is a click, which the logic weighs.
-            if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
-                frm_->cmdCompress_Click();
+            // BN_CLICKED, which the logic weighs by the time of the input
+            // message that made it (the mouse's or the key's), not by when
+            // it is served.
+            if (code == BN_CLICKED) {
+                frm_->cmdCompress_Click(static_cast<std::uint32_t>(GetMessageTime()));
                 beat_->catchUp();
             }
             break;

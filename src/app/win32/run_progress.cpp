@@ -10,6 +10,10 @@ void Win32RunProgress::fileStarted(std::int32_t file, std::int32_t files, bool f
     taskbar_.show(static_cast<ULONGLONG>(file - 1), static_cast<ULONGLONG>(files), failed);
 }
 
+void Win32RunProgress::fileDone(std::int32_t done, std::int32_t files, bool failed) {
+    taskbar_.show(static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(files), failed);
+}
+
 void Win32RunProgress::runOver() {
     SetWindowTextW(window_, wide(std::u16string(form::kCaption)));
     taskbar_.hide();

@@ -18,6 +18,7 @@ class Win32RunProgress final : public controls::RunProgress {
 public:
     explicit Win32RunProgress(HWND window) : window_(window), taskbar_(window) {}
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override;
+    void fileDone(std::int32_t done, std::int32_t files, bool failed) override;
     void runOver() override;
     TaskbarProgress& taskbar() { return taskbar_; }
 

@@ -39,6 +39,8 @@ void TaskbarProgress::buttonCreated() {
 }
 
 void TaskbarProgress::show(ULONGLONG done, ULONGLONG total, bool failed) {
+    // A file's end and the next one's start show the same.
+    if (shown_ && done == done_ && total == total_ && failed == failed_) return;
     shown_ = true;
     done_ = done;
     total_ = total;
