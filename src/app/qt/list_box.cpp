@@ -151,6 +151,51 @@ constexpr int kMarkRole = Qt::UserRole + 1;
 // screen's dots per inch, as the rows' text does.
 constexpr int kMarkSize = 16;
 
+// The mark on a grid of kMarkSize.
+void drawMark(QPainter& p, controls::RowMark mark) {
+    using controls::RowMark;
+    QColor colour;
+    switch (mark) {
+        case RowMark::Done: colour = QColor(0, 150, 0); break;
+        case RowMark::Refused: colour = QColor(215, 130, 0); break;
+        case RowMark::Failed: colour = QColor(210, 0, 0); break;
+        case RowMark::Skipped: colour = QColor(128, 128, 128); break;
+        case RowMark::Stopped: colour = QColor(40, 60, 180); break;
+        case RowMark::LeftAsItIs: colour = QColor(0, 140, 150); break;
+        // Not blue: the row in progress is the selected one, and a blue
+        // mark would vanish in the selection's blue.
+        case RowMark::Running: colour = QColor(140, 50, 170); break;
+        case RowMark::None: return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    switch (mark) {
+        case RowMark::Done: p.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 5}})); break;
+        case RowMark::Refused:
+            p.drawLine(QPointF(8, 4), QPointF(8, 9));
+            p.drawPoint(QPointF(8, 12));
+            break;
+        case RowMark::Failed:
+            p.drawLine(QPointF(5, 5), QPointF(11, 11));
+            p.drawLine(QPointF(11, 5), QPointF(5, 11));
+            break;
+        case RowMark::Skipped: p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
+        case RowMark::Stopped: p.drawRect(QRectF(5.5, 5.5, 5, 5)); break;
+        case RowMark::LeftAsItIs:
+            p.drawLine(QPointF(4.5, 6.5), QPointF(11.5, 6.5));
+            p.drawLine(QPointF(4.5, 9.5), QPointF(11.5, 9.5));
+            break;
+        case RowMark::Running:
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(QPolygonF({{6, 4.5}, {12, 8}, {6, 11.5}}));
+            break;
+        case RowMark::None: break;
+    }
+}
+
 // A mark drawn for the size and the pixel ratio it is shown at, so that it
 // is as sharp at 200 % as at 100 %: a pixmap drawn once would stay 16
 // pixels, or be blown up blurred.
@@ -174,58 +219,13 @@ public:
         if (mark_ == controls::RowMark::None) return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        // Drawn on a grid of kMarkSize, whatever the side.
         painter->translate(rect.topLeft());
         painter->scale(rect.width() / double(kMarkSize), rect.height() / double(kMarkSize));
-        drawMark(*painter);
+        drawMark(*painter, mark_);
         painter->restore();
     }
 
 private:
-    void drawMark(QPainter& p) const {
-        using controls::RowMark;
-        QColor colour;
-        switch (mark_) {
-            case RowMark::Done: colour = QColor(0, 150, 0); break;
-            case RowMark::Refused: colour = QColor(215, 130, 0); break;
-            case RowMark::Failed: colour = QColor(210, 0, 0); break;
-            case RowMark::Skipped: colour = QColor(128, 128, 128); break;
-            case RowMark::Stopped: colour = QColor(40, 60, 180); break;
-            case RowMark::LeftAsItIs: colour = QColor(0, 140, 150); break;
-            // Not blue: the row in progress is the selected one, and a blue
-            // mark would vanish in the selection's blue.
-            case RowMark::Running: colour = QColor(140, 50, 170); break;
-            case RowMark::None: return;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::white);
-        switch (mark_) {
-            case RowMark::Done: p.drawPolyline(QPolygonF({{4.5, 8.5}, {7, 11}, {11.5, 5}})); break;
-            case RowMark::Refused:
-                p.drawLine(QPointF(8, 4), QPointF(8, 9));
-                p.drawPoint(QPointF(8, 12));
-                break;
-            case RowMark::Failed:
-                p.drawLine(QPointF(5, 5), QPointF(11, 11));
-                p.drawLine(QPointF(11, 5), QPointF(5, 11));
-                break;
-            case RowMark::Skipped: p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
-            case RowMark::Stopped: p.drawRect(QRectF(5.5, 5.5, 5, 5)); break;
-            case RowMark::LeftAsItIs:
-                p.drawLine(QPointF(4.5, 6.5), QPointF(11.5, 6.5));
-                p.drawLine(QPointF(4.5, 9.5), QPointF(11.5, 9.5));
-                break;
-            case RowMark::Running:
-                p.setPen(Qt::NoPen);
-                p.drawPolygon(QPolygonF({{6, 4.5}, {12, 8}, {6, 11.5}}));
-                break;
-            case RowMark::None: break;
-        }
-    }
-
     controls::RowMark mark_;
 };
 
