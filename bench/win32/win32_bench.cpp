@@ -3,7 +3,10 @@
 // on the same files (wall overhead and the program's own CPU per file, the
 // window shown and hidden, a stand-in computing ~30 ms per file), and a
 // drop of a tree of 20,000 files against a plain recursive FindFirstFile
-// walk of the same tree. Under Wine:
+// walk of the same tree; and the marks of the rows a stopped run did not
+// reach on a shown list, at once on 100,000 rows and one by one on 20,000,
+// with the paint that follows (MORVEL_BENCH_MARKS_ONLY runs this alone).
+// Under Wine:
 //   xvfb-run -a env WINEPREFIX=... WINEDEBUG=-all wine64 build-win64/bench/win32/win32_bench.exe
 // Own CPU comes from GetProcessTimes of this process; the packer's from the
 // direct runs. Wine's server works for the program as well, unseen here.
@@ -195,10 +198,52 @@ void drop(const fs::path& root) {
     fs::remove_all(root);
 }
 
+// Paints what waits, as the window does between its events.
+void paintNow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    morvel::win32::dispatchPending(window);
+}
+
+// The rows of a shown list of `rows` rows, all but the first, marked as a
+// stopped run marks them: at once, or (oneByOne) row by row.
+double markNotReached(int rows, bool oneByOne) {
+    morvel::win32::MainWindow w;
+    ShowWindow(w.window(), SW_SHOWNORMAL);
+    pumpFor(3.0);  // Wine waits for a window manager that never comes
+    morvel::controls::ListBox& list = w.controls().lstFiles;
+    list.addItems(std::vector<std::u16string>(static_cast<std::size_t>(rows), u"C:\\Some folder\\file.exe"));
+    list.setRowResult(0, morvel::controls::RowMark::Done, u"Done");
+    paintNow(w.window());
+    const std::u16string tip = u"Not processed: the run was stopped";
+    const double t0 = now();
+    if (oneByOne) {
+        for (int row = 1; row < rows; ++row) list.setRowResult(row, morvel::controls::RowMark::Skipped, tip);
+    } else {
+        list.setRowResults(1, rows - 1, morvel::controls::RowMark::Skipped, tip);
+    }
+    paintNow(w.window());
+    return now() - t0;
+}
+
+void notReached() {
+    std::vector<double> atOnce;
+    for (int r = 0; r < 3; ++r) atOnce.push_back(markNotReached(100000, false));
+    std::printf("marking the rows a stopped run did not reach, shown: 100,000 rows at once %.1f ms (median of 3)\n",
+                1000 * median(atOnce));
+    // Row by row costs seconds under Wine: one round, on fewer rows.
+    std::printf("  20,000 rows one by one, as before: %.1f ms\n", 1000 * markNotReached(20000, true));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
     OleInitialize(nullptr);
+    notReached();
+    if (GetEnvironmentVariableA("MORVEL_BENCH_MARKS_ONLY", nullptr, 0)) {
+        OleUninitialize();
+        return 0;
+    }
     const fs::path dir = fs::temp_directory_path() / "morvel-win32-bench";
     if (!GetEnvironmentVariableA("MORVEL_BENCH_DROP_ONLY", nullptr, 0)) batch(40, 3, dir / "batch");
     drop(dir / "drop");

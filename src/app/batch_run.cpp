@@ -273,7 +273,13 @@ void BatchRun::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, co
 }
 
 void BatchRun::notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why) {
-    for (std::int32_t row = from; row <= last; ++row) rowResult(summary, row, RowMark::Skipped, u"Not processed: " + why);
+    if (from > last) return;
+    // All at once: a Stop early in a long list leaves thousands of rows,
+    // and a repaint for each kept the button at Stop for seconds.
+    const RowResult result{RowMark::Skipped, u"Not processed: " + why};
+    c_.lstFiles.setRowResults(from, last, result.mark, result.tip);
+    std::fill(results_.begin() + from, results_.begin() + last + 1, result);
+    for (std::int32_t row = from; row <= last; ++row) summary.add(result.mark);
 }
 
 void BatchRun::stop() {

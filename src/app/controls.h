@@ -91,6 +91,10 @@ struct ListBox {
     // The row's result, shown as a mark beside its text and as its tool
     // tip; its text stays as it is. Throws for a row that does not exist.
     virtual void setRowResult(std::int32_t row, RowMark mark, const std::u16string& toolTip) = 0;
+    // One result on each of the rows first to last, with one update of the
+    // view, not one per row; nothing when last is before first. Throws,
+    // setting none, when the range holds a row that does not exist.
+    virtual void setRowResults(std::int32_t first, std::int32_t last, RowMark mark, const std::u16string& toolTip) = 0;
     virtual RowMark rowMark(std::int32_t row) const = 0;          // None for a row that does not exist
     virtual std::u16string rowToolTip(std::int32_t row) const = 0;  // empty likewise
     // Every row back to no mark and no tool tip, with one update of the

@@ -143,10 +143,20 @@ struct FakeListBox final : controls::ListBox {
         std::u16string toolTip;
     };
     std::vector<Result> results;  // by row, as far as any was set
+    // Calls that set or clear results: each is one update of a real view.
+    int resultUpdates = 0;
     void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& tip) override {
         if (row < 0 || row >= listCount()) refuse(u"lstFiles");
+        ++resultUpdates;
         if (results.size() <= static_cast<std::size_t>(row)) results.resize(static_cast<std::size_t>(row) + 1);
         results[static_cast<std::size_t>(row)] = {mark, tip};
+    }
+    void setRowResults(std::int32_t first, std::int32_t last, controls::RowMark mark, const std::u16string& tip) override {
+        if (last < first) return;
+        if (first < 0 || last >= listCount()) refuse(u"lstFiles");
+        ++resultUpdates;
+        if (results.size() <= static_cast<std::size_t>(last)) results.resize(static_cast<std::size_t>(last) + 1);
+        std::fill(results.begin() + first, results.begin() + last + 1, Result{mark, tip});
     }
     controls::RowMark rowMark(std::int32_t row) const override {
         return row >= 0 && static_cast<std::size_t>(row) < results.size() ? results[static_cast<std::size_t>(row)].mark
@@ -160,6 +170,7 @@ struct FakeListBox final : controls::ListBox {
     int resultClears = 0;  // calls of clearRowResults
     void clearRowResults() override {
         ++resultClears;
+        ++resultUpdates;
         results.clear();
     }
 };

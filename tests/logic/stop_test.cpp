@@ -161,6 +161,46 @@ TEST_F(StopTest, StopsTheRunAndTheNextClickStartsAfresh) {
     }
 }
 
+// Esc early in a long list: the rows the run did not reach are marked all
+// at once, one update of the list for all of them and not one each, which
+// kept the button at Stop for seconds.
+TEST_F(StopTest, RowsNotReachedAreMarkedInOneUpdate) {
+    constexpr std::int32_t kRows = 5000;
+    fresh();
+    usePacker();
+    setOptions(0, 0, 0);
+    std::vector<std::string> rows{files[0]};
+    // Names no file has: should the Stop miss, the run gets through them
+    // quickly, each marked as not found.
+    for (std::int32_t row = 1; row < kRows; ++row) rows.push_back(folder / ("gone" + std::to_string(row)));
+    addRows(rows);
+    setKnob("FAKEUPX_SLEEP_MS", "300");
+    stepsDuringTheRun({{0, [&] { frm().Form_EscapeKey(); },
+                        [&] { return frm().console() && frm().console()->ProcessID() != 0; }}});
+    const int before = w().lstFiles.resultUpdates;
+    compress();
+    platform::setPumpHook({});
+    clearKnobs();
+
+    EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+    // The clearing, the first row in progress and done, the rest at once.
+    EXPECT_EQ(w().lstFiles.resultUpdates - before, 4);
+    EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::Done);
+    const std::vector<BatchRun::RowResult>& results = frm().run().rowResults();
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(kRows));
+    for (std::int32_t row = 1; row < kRows; ++row) {
+        ASSERT_EQ(w().lstFiles.rowMark(row), controls::RowMark::Skipped) << row;
+        ASSERT_EQ(w().lstFiles.rowToolTip(row), u"Not processed: the run was stopped") << row;
+        ASSERT_EQ(results[static_cast<std::size_t>(row)],
+                  (BatchRun::RowResult{controls::RowMark::Skipped, u"Not processed: the run was stopped"}))
+            << row;
+    }
+    const std::vector<LogLine> lines = log();
+    ASSERT_FALSE(lines.empty());
+    const std::u16string counts = u"Done 1, left as it is 0, refused 0, failed 0, skipped 4999;";
+    EXPECT_EQ(lines.back().text.substr(0, counts.size()), counts) << narrow(lines.back().text);
+}
+
 // A double click on Compress starts the run and does not stop it: a click
 // sooner after the starting one than the system's double-click time is not
 // a Stop. A later click is, and Esc always is. The clicks are timed by the

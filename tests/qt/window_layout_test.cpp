@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -65,6 +66,7 @@ private slots:
     void iconPixels_data();
     void iconPixels();
     void iconFileMatchesIcon();
+    void rowMarkScalesWithTheRows();
 
 private:
     WindowDoubles doubles_;
@@ -378,6 +380,71 @@ void WindowLayoutTest::iconFileMatchesIcon() {
     QCOMPARE(file.size(), QSize(32, 32));
     QVERIFY(!file.hasAlphaChannel());
     QCOMPARE(file.convertToFormat(QImage::Format_RGB32), morvel::qt::appIconImage());
+}
+
+// A row's mark is 16 pixels at 96 dpi and grows as the text does: with the
+// screen's pixel ratio (QT_SCALE_FACTOR) and with its dots per inch where
+// Qt does not scale its pixels (QT_FONT_DPI without high-DPI scaling),
+// sharp, inside its row, with room before the text that grows as well.
+void WindowLayoutTest::rowMarkScalesWithTheRows() {
+    auto& list = window_->controls().lstFiles;
+    auto* widget = window_->findChild<QListWidget*>("lstFiles");
+    list.addItems({u"/usr/bin/tool"});
+    list.setRowResult(0, morvel::controls::RowMark::Done, u"Done");
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // The screen is the one asked for, or the run would prove nothing.
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+        QCOMPARE(widget->logicalDpiY(), qEnvironmentVariableIntValue("QT_FONT_DPI"));
+        QCOMPARE(window_->devicePixelRatioF(), 1.0);
+    }
+    const double scale = window_->devicePixelRatioF() * widget->logicalDpiY() / 96.0;
+    const QRect row = widget->visualItemRect(widget->item(0));
+    const QPoint topLeft = widget->viewport()->mapTo(window_.get(), row.topLeft());
+    // The mark's green, blended into the background at its edge.
+    const auto green = [](QColor c) { return c.green() - std::max(c.red(), c.blue()) >= 40; };
+    QImage image;
+    QRect mark;
+    const auto shot = [&] {
+        image = window_->screen()
+                    ->grabWindow(window_->winId(), topLeft.x(), topLeft.y(), row.width(), row.height())
+                    .toImage();
+        mark = {};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (green(image.pixelColor(x, y))) mark |= QRect(x, y, 1, 1);
+        return !mark.isEmpty();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(shot(), "the mark drawn on its row", 5000);
+    int textLeft = -1;
+    for (int x = mark.right() + 1; x < image.width() && textLeft < 0; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                textLeft = x;
+                break;
+            }
+    // Drawn at the screen's pixels, not blown up from fewer: along its
+    // middle line the disc's left edge goes from the background to its
+    // green within a pixel or two.
+    int blended = 0;
+    for (int x = mark.left(); x <= mark.right() && image.pixelColor(x, mark.center().y()) != QColor(0, 150, 0); ++x)
+        ++blended;
+    const QString seen =
+        QStringLiteral("at scale %1: mark %2 x %3 px in a row %4 px high, text %5 px after it, %6 px of its edge blended")
+            .arg(scale)
+            .arg(mark.width())
+            .arg(mark.height())
+            .arg(image.height())
+            .arg(textLeft - mark.right() - 1)
+            .arg(blended);
+    qInfo("%s", qPrintable(seen));
+    QVERIFY2(std::abs(mark.width() - 15 * scale) <= 1.5 && std::abs(mark.height() - 15 * scale) <= 1.5,
+             qPrintable(seen));
+    QVERIFY2(mark.top() >= 0 && mark.bottom() < image.height(), qPrintable(seen));
+    QVERIFY2(textLeft > 0, qPrintable(seen));
+    const int gap = textLeft - mark.right() - 1;
+    QVERIFY2(gap >= 3 * scale - 0.5 && gap <= 10 * scale, qPrintable(seen));
+    QVERIFY2(blended <= 1, qPrintable(seen));
 }
 
 QTEST_MAIN(WindowLayoutTest)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frmUPXGUI.h"
@@ -427,6 +428,53 @@ TYPED_TEST_P(ControlContracts, ClearedRowsHaveNoResult) {
     EXPECT_EQ(list.rowMark(2), controls::RowMark::None);
 }
 
+// One result on a range of rows reads back on each of them and on no other;
+// a range that holds a row that does not exist is refused and sets none, an
+// empty one (also just past the last row) sets none; clearing takes them.
+TYPED_TEST_P(ControlContracts, RowResultsOnARange) {
+    using controls::RowMark;
+    controls::ListBox& list = this->c().lstFiles;
+    list.addItems({u"r0", u"r1", u"r2", u"r3", u"r4"});
+    list.setRowResult(0, RowMark::Done, u"Done");
+    list.setRowResult(2, RowMark::Running, u"In progress");
+    const auto shown = [&] {
+        std::vector<std::pair<RowMark, std::u16string>> rows;
+        for (std::int32_t row = 0; row < list.listCount(); ++row) rows.emplace_back(list.rowMark(row), list.rowToolTip(row));
+        return rows;
+    };
+    list.setRowResults(1, 3, RowMark::Skipped, u"Not processed");
+    const std::vector<std::pair<RowMark, std::u16string>> expected = {{RowMark::Done, u"Done"},
+                                                                      {RowMark::Skipped, u"Not processed"},
+                                                                      {RowMark::Skipped, u"Not processed"},
+                                                                      {RowMark::Skipped, u"Not processed"},
+                                                                      {RowMark::None, u""}};
+    EXPECT_EQ(shown(), expected);
+    struct Range {
+        std::int32_t first, last;
+    };
+    for (const Range& r : {Range{-1, 2}, Range{3, 5}, Range{-1, 5}, Range{5, 5}, Range{0, 1000}}) {
+        SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.last));
+        EXPECT_TRUE(refusesWith([&] { list.setRowResults(r.first, r.last, RowMark::Failed, u"x"); }, u"lstFiles"));
+        EXPECT_EQ(shown(), expected);
+    }
+    for (const Range& r : {Range{5, 4}, Range{3, 2}, Range{1000, -1}}) {
+        list.setRowResults(r.first, r.last, RowMark::Failed, u"x");
+        EXPECT_EQ(shown(), expected) << r.first << ".." << r.last;
+    }
+    list.setRowResults(4, 4, RowMark::Stopped, u"last alone");
+    EXPECT_EQ(list.rowMark(4), RowMark::Stopped);
+    EXPECT_EQ(list.rowToolTip(4), u"last alone");
+    list.setRowResults(0, 4, RowMark::None, u"");
+    for (std::int32_t row = 0; row < 5; ++row) EXPECT_EQ(list.rowMark(row), RowMark::None) << row;
+    list.setRowResults(0, 1, RowMark::LeftAsItIs, u"Left as it is");
+    list.clearRowResults();
+    for (std::int32_t row = 0; row < 5; ++row) {
+        EXPECT_EQ(list.rowMark(row), RowMark::None) << row;
+        EXPECT_EQ(list.rowToolTip(row), u"") << row;
+        EXPECT_EQ(list.list(row), u"r" + std::u16string(1, static_cast<char16_t>(u'0' + row)));
+    }
+}
+
 // The window is created with "Compress"; a run turns it into Stop and back.
 TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
     controls::CommandButton& button = this->c().cmdCompress;
@@ -437,7 +485,8 @@ TYPED_TEST_P(ControlContracts, ButtonCaptionReadsBackAsSet) {
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowResultReadsBackAndKeepsTheText, ClearedRowsHaveNoResult, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
+REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowResultReadsBackAndKeepsTheText, ClearedRowsHaveNoResult,
+                            RowResultsOnARange, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
                             ListKeepsRowsInOrderWithOneSelected, ListSelectsSeveralRowsAndRemovesThem,
                             TextBoxKeepsItsText,

@@ -11,6 +11,7 @@
 
 #include "app/form_table.h"
 #include "app/win32/dpi.h"
+#include "drawn_mark.h"
 #include "window_fixture.h"
 
 namespace morvel::testing {
@@ -62,7 +63,8 @@ class DpiTest : public WindowTest {};
 // The system asks for the window's size at the new DPI first, then moves it
 // to a rectangle of that size. The window goes to the suggested place, and
 // its client area is the drawn one at the new DPI (under Wine the frame
-// keeps the system's size, so the window corrects the suggested size).
+// keeps the system's size, so the window corrects the suggested size); the
+// list's marks grow with its rows.
 TEST_F(DpiTest, FollowsAChangeOfDpi) {
     // Wine, as Windows, keeps a window no larger than the screen.
     ASSERT_GE(GetSystemMetrics(SM_CYSCREEN), 1500) << "the screen cannot hold the window at 192 dpi; run the "
@@ -90,6 +92,7 @@ TEST_F(DpiTest, FollowsAChangeOfDpi) {
         EXPECT_NEAR(client.bottom, 10095 * to / 1440.0, 1.0);
 
         expectLaidOutAt(window, to);
+        expectMarkScaledTo(drawnMark(w), to);
         for (const form::Control& c : form::kControls) {
             if (!usesDialogFont(c)) continue;
             SCOPED_TRACE(ascii(std::u16string(c.name)));

@@ -13,6 +13,7 @@
 
 #include "app/form_table.h"
 #include "app/win32/dpi.h"
+#include "drawn_mark.h"
 #include "window_fixture.h"
 
 namespace morvel::testing {
@@ -116,6 +117,13 @@ class LayoutTest : public WindowTest {};
 TEST_F(LayoutTest, DrawnAtTheSystemDpi) {
     win32::MainWindow& w = makeWindow();
     EXPECT_EQ(static_cast<int>(win32::dpiOf(w.window())), expectedDpi());
+}
+
+// A row's mark and the room after it grow with the rows at the DPI the
+// window is drawn at.
+TEST_F(LayoutTest, RowMarkScalesWithTheRows) {
+    win32::MainWindow& w = makeWindow();
+    expectMarkScaledTo(drawnMark(w), expectedDpi());
 }
 
 TEST_F(LayoutTest, WindowIsFixedWithMinimiseAndCloseOnly) {

@@ -134,6 +134,7 @@ TEST_P(SystemDpiTest, LayoutInScaledUnits) {
     // A filter that matched nothing would pass as well.
     EXPECT_NE(run.output.find("[       OK ] LayoutTest.EveryControlAtItsPlaceWithItsCaption"), std::string::npos);
     EXPECT_NE(run.output.find("[       OK ] DpiTest.DialogFontAtTheWindowDpi"), std::string::npos);
+    EXPECT_NE(run.output.find("[       OK ] LayoutTest.RowMarkScalesWithTheRows"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Raised, SystemDpiTest, ::testing::Values(144, 192),

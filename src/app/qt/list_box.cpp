@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QIconEngine>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPixmap>
@@ -146,14 +147,13 @@ namespace {
 // The role that keeps a row's mark, for reading it back.
 constexpr int kMarkRole = Qt::UserRole + 1;
 
+// The mark's side at 96 dpi, in the view's pixels; it grows with the
+// screen's dots per inch, as the rows' text does.
 constexpr int kMarkSize = 16;
 
-QIcon drawMarkIcon(controls::RowMark mark) {
+// The mark on a grid of kMarkSize.
+void drawMark(QPainter& p, controls::RowMark mark) {
     using controls::RowMark;
-    QPixmap pixmap(kMarkSize, kMarkSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor colour;
     switch (mark) {
         case RowMark::Done: colour = QColor(0, 150, 0); break;
@@ -165,7 +165,7 @@ QIcon drawMarkIcon(controls::RowMark mark) {
         // Not blue: the row in progress is the selected one, and a blue
         // mark would vanish in the selection's blue.
         case RowMark::Running: colour = QColor(140, 50, 170); break;
-        case RowMark::None: return {};
+        case RowMark::None: return;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -194,16 +194,49 @@ QIcon drawMarkIcon(controls::RowMark mark) {
             break;
         case RowMark::None: break;
     }
-    return QIcon(pixmap);
 }
 
-// One icon per mark, shared by every row that shows it.
+// A mark drawn for the size and the pixel ratio it is shown at, so that it
+// is as sharp at 200 % as at 100 %: a pixmap drawn once would stay 16
+// pixels, or be blown up blurred.
+class MarkEngine final : public QIconEngine {
+public:
+    explicit MarkEngine(controls::RowMark mark) : mark_(mark) {}
+    QIconEngine* clone() const override { return new MarkEngine(mark_); }
+    bool isNull() override { return false; }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap pixmap(size * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        if (mark_ == controls::RowMark::None) return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / double(kMarkSize), rect.height() / double(kMarkSize));
+        drawMark(*painter, mark_);
+        painter->restore();
+    }
+
+private:
+    controls::RowMark mark_;
+};
+
+// One icon per mark, shared by every row that shows it; None's draws
+// nothing and keeps the room.
 const QIcon& markIcon(controls::RowMark mark) {
     using controls::RowMark;
-    static const QIcon icons[] = {drawMarkIcon(RowMark::None),       drawMarkIcon(RowMark::Done),
-                                  drawMarkIcon(RowMark::Refused),    drawMarkIcon(RowMark::Failed),
-                                  drawMarkIcon(RowMark::Skipped),    drawMarkIcon(RowMark::Stopped),
-                                  drawMarkIcon(RowMark::LeftAsItIs), drawMarkIcon(RowMark::Running)};
+    static const QIcon icons[] = {QIcon(new MarkEngine(RowMark::None)),       QIcon(new MarkEngine(RowMark::Done)),
+                                  QIcon(new MarkEngine(RowMark::Refused)),    QIcon(new MarkEngine(RowMark::Failed)),
+                                  QIcon(new MarkEngine(RowMark::Skipped)),    QIcon(new MarkEngine(RowMark::Stopped)),
+                                  QIcon(new MarkEngine(RowMark::LeftAsItIs)), QIcon(new MarkEngine(RowMark::Running))};
     static_assert(std::size(icons) == static_cast<std::size_t>(RowMark::Running) + 1);
     return icons[static_cast<int>(mark)];
 }
@@ -219,51 +252,48 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->features & QStyleOptionViewItem::HasDecoration) return;
         option->features |= QStyleOptionViewItem::HasDecoration;
-        option->icon = blankIcon();
-    }
-
-private:
-    static const QIcon& blankIcon() {
-        static const QIcon blank = [] {
-            QPixmap pixmap(kMarkSize, kMarkSize);
-            pixmap.fill(Qt::transparent);
-            return QIcon(pixmap);
-        }();
-        return blank;
+        option->icon = markIcon(controls::RowMark::None);
     }
 };
 
 }  // namespace
 
 void QtListBox::markRoom() {
-    list_.setIconSize(QSize(kMarkSize, kMarkSize));
+    // The view's pixels are the screen's at 96 dpi, or a scale of them
+    // (QT_SCALE_FACTOR), which the mark follows by itself; a screen that
+    // gives more dots per inch without a scale has larger text, and the
+    // mark grows with it.
+    const int side = qRound(kMarkSize * list_.logicalDpiY() / 96.0);
+    list_.setIconSize(QSize(side, side));
     list_.setItemDelegate(new MarkRoomDelegate(&list_));
+}
+
+bool QtListBox::storeResult(QListWidgetItem& item, controls::RowMark mark, const QString& toolTip) const {
+    // Unchanged results are not set again: a list of thousands of rows run
+    // over and over would otherwise redraw and reallocate each time.
+    const bool markChanged = item.data(kMarkRole).toInt() != static_cast<int>(mark) || !item.data(kMarkRole).isValid();
+    if (!markChanged && item.toolTip() == toolTip) return false;
+    // A list view lays out every row again on any change of a row's data,
+    // which made each file of a run cost in proportion to the list's
+    // length. A result changes neither the row's size nor its text (see
+    // MarkRoomDelegate), so the view is not told; the caller draws the rows
+    // again.
+    const QSignalBlocker quiet(list_.model());
+    if (markChanged) {
+        item.setData(kMarkRole, static_cast<int>(mark));
+        // No mark is no icon at all, so that the delegate keeps the room: a
+        // null icon would take none.
+        if (mark == controls::RowMark::None) item.setData(Qt::DecorationRole, QVariant());
+        else item.setIcon(markIcon(mark));
+    }
+    item.setToolTip(toolTip);
+    return true;
 }
 
 void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) {
     QListWidgetItem* item = row >= 0 ? list_.item(row) : nullptr;
     if (!item) throwInvalidValue(&list_);
-    // Unchanged results are not set again: a list of thousands of rows run
-    // over and over would otherwise redraw and reallocate each time.
-    const QString tip = toQ(toolTip);
-    const bool markChanged =
-        item->data(kMarkRole).toInt() != static_cast<int>(mark) || !item->data(kMarkRole).isValid();
-    if (!markChanged && item->toolTip() == tip) return;
-    {
-        // A list view lays out every row again on any change of a row's
-        // data, which made each file of a run cost in proportion to the
-        // list's length. A result changes neither the row's size nor its
-        // text (see MarkRoomDelegate), so the view only draws the row again.
-        const QSignalBlocker quiet(list_.model());
-        if (markChanged) {
-            item->setData(kMarkRole, static_cast<int>(mark));
-            // No mark is no icon at all, so that the delegate keeps the
-            // room: a null icon would take none.
-            if (mark == controls::RowMark::None) item->setData(Qt::DecorationRole, QVariant());
-            else item->setIcon(markIcon(mark));
-        }
-        item->setToolTip(tip);
-    }
+    if (!storeResult(*item, mark, toQ(toolTip))) return;
     if (waitingForBeat()) {
         // Drawn where the row is once the waiting current row has scrolled
         // the view.
@@ -272,6 +302,17 @@ void QtListBox::setRowResult(std::int32_t row, controls::RowMark mark, const std
         return;
     }
     redrawRow(row);
+}
+
+void QtListBox::setRowResults(std::int32_t first, std::int32_t last, controls::RowMark mark,
+                              const std::u16string& toolTip) {
+    if (last < first) return;
+    if (first < 0 || last >= list_.count()) throwInvalidValue(&list_);
+    const QString tip = toQ(toolTip);
+    bool changed = false;
+    for (std::int32_t row = first; row <= last; ++row) changed = storeResult(*list_.item(row), mark, tip) || changed;
+    // One update for all, wherever the view has scrolled to by the paint.
+    if (changed) list_.viewport()->update();
 }
 
 void QtListBox::redrawRow(std::int32_t row) const {

@@ -38,6 +38,8 @@ public:
     // A small round icon before the row's text, in a colour and with a
     // shape of its own per result, so that it does not rest on colour.
     void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    void setRowResults(std::int32_t first, std::int32_t last, controls::RowMark mark,
+                       const std::u16string& toolTip) override;
     controls::RowMark rowMark(std::int32_t row) const override;
     std::u16string rowToolTip(std::int32_t row) const override;
     void clearRowResults() override;
@@ -50,6 +52,8 @@ private:
 
     // Every row keeps room for its mark.
     void markRoom();
+    // Sets a row's result without telling the view; whether it changed.
+    bool storeResult(QListWidgetItem& item, controls::RowMark mark, const QString& toolTip) const;
     // Brings the waiting current row and redraws into the widget.
     void settle() const;
     void select(std::int32_t row) const;

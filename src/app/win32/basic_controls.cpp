@@ -186,6 +186,17 @@ void Win32ListBox::setRowResult(std::int32_t row, controls::RowMark mark, const 
         InvalidateRect(list_, &rect, TRUE);
 }
 
+void Win32ListBox::setRowResults(std::int32_t first, std::int32_t last, controls::RowMark mark,
+                                 const std::u16string& toolTip) {
+    if (last < first) return;
+    if (first < 0 || last >= listCount()) throwInvalidValue(name_);
+    if (results_.size() <= static_cast<std::size_t>(last)) results_.resize(static_cast<std::size_t>(last) + 1);
+    std::fill(results_.begin() + first, results_.begin() + last + 1, Result{mark, toolTip});
+    // One invalidation for all: one per row costs a round trip to the
+    // system each, seconds for a long list.
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
 controls::RowMark Win32ListBox::rowMark(std::int32_t row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= results_.size()) return controls::RowMark::None;
     return results_[static_cast<std::size_t>(row)].mark;
@@ -211,6 +222,18 @@ std::int32_t Win32ListBox::rowAt(POINT client) const {
 
 namespace {
 
+// Where a row of that height draws its mark: the margin before it, its side
+// as drawMark takes it, and where the row's text begins. At 16 pixels: 2,
+// 14 and 20.
+struct MarkPlace {
+    int margin, side, textLeft;
+};
+MarkPlace markPlace(int rowHeight) {
+    const int margin = rowHeight / 8;
+    const int side = std::max(1, rowHeight * 7 / 8);
+    return {margin, side, margin + side + 1 + std::max(3, (rowHeight * 3 + 8) / 16)};
+}
+
 COLORREF markColour(controls::RowMark mark) {
     switch (mark) {
         case controls::RowMark::Done: return RGB(0, 150, 0);
@@ -228,7 +251,7 @@ COLORREF markColour(controls::RowMark mark) {
 }
 
 // The mark in a square of side d at (x, y): a coloured disc with a white
-// sign.
+// sign, drawn d + 1 pixels across.
 void drawMark(HDC dc, controls::RowMark mark, int x, int y, int d) {
     HBRUSH brush = CreateSolidBrush(markColour(mark));
     HGDIOBJ oldBrush = SelectObject(dc, brush);
@@ -290,12 +313,16 @@ void Win32ListBox::drawItem(const DRAWITEMSTRUCT& item) const {
     }
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int side = std::min<int>(rect.bottom - rect.top - 2, 14);
+    // The layout makes the rows as high as the text at the window's DPI (16
+    // pixels at 96 dpi), and the mark, its margin and the room after it
+    // scale with them.
+    const MarkPlace place = markPlace(rect.bottom - rect.top);
     const auto row = static_cast<std::int32_t>(item.itemID);
     const controls::RowMark mark = rowMark(row);
-    if (mark != controls::RowMark::None) drawMark(dc, mark, rect.left + 2, rect.top + (rect.bottom - rect.top - side) / 2, side);
+    if (mark != controls::RowMark::None)
+        drawMark(dc, mark, rect.left + place.margin, rect.top + (rect.bottom - rect.top - place.side) / 2, place.side);
     RECT text = rect;
-    text.left += side + 6;
+    text.left += place.textLeft;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     const std::u16string name = list(row);

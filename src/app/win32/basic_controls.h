@@ -101,6 +101,8 @@ public:
     void removeItems(const std::vector<std::int32_t>& rows) override;
     void clear() override;
     void setRowResult(std::int32_t row, controls::RowMark mark, const std::u16string& toolTip) override;
+    void setRowResults(std::int32_t first, std::int32_t last, controls::RowMark mark,
+                       const std::u16string& toolTip) override;
     controls::RowMark rowMark(std::int32_t row) const override;
     std::u16string rowToolTip(std::int32_t row) const override;
     void clearRowResults() override;
