@@ -112,10 +112,11 @@ void BatchRun::start() {
     Console = std::move(capture);
     stops_ = 0;
     c_.cmdCompress.setCaption(u"Stop");
-    const ScopeExit release([this] {
+    std::u16string summaryLine;  // empty until the run has its summary
+    const ScopeExit release([this, &summaryLine] {
         Console.reset();
         c_.cmdCompress.setCaption(u"Compress");
-        c_.progress.runOver();
+        c_.progress.runOver(summaryLine);
     });
 
     const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1, options.test};
@@ -146,7 +147,8 @@ void BatchRun::start() {
         notReached(summary, i, last, u"the run was stopped");
     }
     log_.AddLog(u"Finished all files", clrRed);
-    log_.AddLog(summary.line(clock_() - started), summary.allDone() ? clrGreen : clrRed);
+    summaryLine = summary.line(clock_() - started);
+    log_.AddLog(summaryLine, summary.allDone() ? clrGreen : clrRed);
 }
 
 BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,

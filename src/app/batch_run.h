@@ -54,6 +54,10 @@ public:
     // second Stop ends it, and the run starts no further file.
     void end();
     bool running() const { return Console != nullptr; }
+    // How many packers a run may have at work at once, from the next run
+    // on; 1 packs one file after another.
+    void setPackers(std::int32_t packers) { packers_ = packers < 1 ? 1 : packers; }
+    std::int32_t packers() const { return packers_; }
 
     // What became of a row in the latest run, as its mark and tool tip in
     // the list show it.
@@ -139,6 +143,7 @@ private:
     std::optional<std::u16string> packerError_;
     bool packerErrorNamesFile_ = false;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::int32_t packers_ = 1;
 };
 
 }  // namespace morvel

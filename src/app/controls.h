@@ -173,8 +173,9 @@ struct RunProgress {
     // File `done` of the `files` has its result; `failed` as above, this
     // file's result included, so a run's last file shows too.
     virtual void fileDone(std::int32_t done, std::int32_t files, bool failed) = 0;
-    // The run is over, however it ended.
-    virtual void runOver() = 0;
+    // The run is over, however it ended; `summary` is the log's last line
+    // of it, empty when the run ended before it had one.
+    virtual void runOver(const std::u16string& summary) = 0;
 };
 
 struct ProgramEnd {

@@ -297,7 +297,11 @@ struct FakeRunProgress final : controls::RunProgress {
     void fileDone(std::int32_t done, std::int32_t files, bool failed) override {
         calls.push_back("done " + std::to_string(done) + " of " + std::to_string(files) + (failed ? "!" : ""));
     }
-    void runOver() override { calls.push_back("over"); }
+    void runOver(const std::u16string& summary) override {
+        calls.push_back("over");
+        summaries.push_back(summary);
+    }
+    std::vector<std::u16string> summaries;  // what each runOver was given
 };
 
 template <std::size_t N>

@@ -58,6 +58,10 @@ TEST_F(RunProgressTest, EachFileAndTheEndOfTheRun) {
         platform::setPumpHook({});
         clearKnobs();
         EXPECT_EQ(w().runProgress.calls, c.calls);
+        // The window is given the summary the log ends on, to announce it.
+        ASSERT_EQ(w().runProgress.summaries.size(), 1u);
+        EXPECT_EQ(w().runProgress.summaries[0], log().back().text);
+        w().runProgress.summaries.clear();
     }
 }
 

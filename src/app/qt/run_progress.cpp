@@ -24,7 +24,7 @@ void QtRunProgress::fileDone(std::int32_t done, std::int32_t files, bool) {
     launcher_.showProgress(files > 0 ? static_cast<double>(done) / files : 0.0);
 }
 
-void QtRunProgress::runOver() {
+void QtRunProgress::runOver(const std::u16string&) {
     window_.setWindowTitle(toQ(std::u16string(form::kCaption)));
     launcher_.hideProgress();
 }

@@ -20,7 +20,7 @@ public:
     explicit QtRunProgress(QWidget& window) : window_(window) {}
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override;
     void fileDone(std::int32_t done, std::int32_t files, bool failed) override;
-    void runOver() override;
+    void runOver(const std::u16string& summary) override;
 
 private:
     QWidget& window_;

@@ -14,7 +14,7 @@ void Win32RunProgress::fileDone(std::int32_t done, std::int32_t files, bool fail
     taskbar_.show(static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(files), failed);
 }
 
-void Win32RunProgress::runOver() {
+void Win32RunProgress::runOver(const std::u16string&) {
     SetWindowTextW(window_, wide(std::u16string(form::kCaption)));
     taskbar_.hide();
 }

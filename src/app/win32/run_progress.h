@@ -19,7 +19,7 @@ public:
     explicit Win32RunProgress(HWND window) : window_(window), taskbar_(window) {}
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override;
     void fileDone(std::int32_t done, std::int32_t files, bool failed) override;
-    void runOver() override;
+    void runOver(const std::u16string& summary) override;
     TaskbarProgress& taskbar() { return taskbar_; }
 
 private:
