@@ -69,6 +69,13 @@ enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder };
 inline constexpr std::array<std::u16string_view, 4> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
                                                                  u"Add folder\u2026"};
 
+// What a screen reader speaks for the controls whose caption says
+// nothing of them, and the title of the dialog that chooses the packer.
+inline constexpr std::u16string_view kFileListName = u"File list";
+inline constexpr std::u16string_view kLogName = u"Log";
+inline constexpr std::u16string_view kBrowseName = u"Choose the packer\u2026";
+inline constexpr std::u16string_view kBrowseDialogTitle = u"Choose the packer";
+
 // The option button selected when the window is created.
 inline constexpr std::u16string_view kInitialOption = u"optCompress";
 
