@@ -10,6 +10,7 @@
 #include "app/form_table.h"
 #include "app/list_entry.h"
 #include "app/log.h"
+#include "app/packer_options.h"
 #include "app/path_too_long.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
@@ -97,6 +98,14 @@ void BatchRun::start() {
     if (*silence != c_.cboSilence.listIndex()) c_.cboSilence.setListIndex(*silence);
     mSilence = *silence;
     options.silenceIndex = mSilence;
+    // Guessing where an open quote ends could swallow the file's name into
+    // an option: such options are mended first.
+    std::optional<std::vector<std::u16string>> extra = splitPackerOptions(extraOptions_);
+    if (!extra) {
+        log_.AddLog(packerOptionsRefusal(extraOptions_), clrRed);
+        return;
+    }
+    options.extraArguments = std::move(*extra);
     const std::u16string packer = c_.txtUPXSource.text();
     const std::u16string command = commandText(packer, options);
 
