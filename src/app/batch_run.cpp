@@ -100,12 +100,11 @@ void BatchRun::start() {
     options.silenceIndex = mSilence;
     // Guessing where an open quote ends could swallow the file's name into
     // an option: such options are mended first.
-    std::optional<std::vector<std::u16string>> extra = splitPackerOptions(extraOptions_);
-    if (!extra) {
-        log_.AddLog(packerOptionsRefusal(extraOptions_), clrRed);
+    if (const std::optional<std::u16string> refusal = packerOptionsRefusal(extraOptions_)) {
+        log_.AddLog(*refusal, clrRed);
         return;
     }
-    options.extraArguments = std::move(*extra);
+    options.extraArguments = *splitPackerOptions(extraOptions_);
     const std::u16string packer = c_.txtUPXSource.text();
     const std::u16string command = commandText(packer, options);
 

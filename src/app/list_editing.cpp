@@ -81,7 +81,7 @@ void frmUPXGUI::editPackerOptions() {
     // Kept as typed even when it cannot be split, so that the dialog shows
     // it again to be mended; a run refuses it until then.
     run_->setExtraOptions(*options);
-    if (!splitPackerOptions(*options)) AddLog(packerOptionsRefusal(*options), clrRed);
+    if (const std::optional<std::u16string> refusal = packerOptionsRefusal(*options)) AddLog(*refusal, clrRed);
 }
 
 void frmUPXGUI::addChosenFiles() {

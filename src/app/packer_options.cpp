@@ -1,5 +1,7 @@
 #include "app/packer_options.h"
 
+#include "platform/codepage.h"
+
 namespace morvel {
 
 std::optional<std::vector<std::u16string>> splitPackerOptions(std::u16string_view text) {
@@ -30,8 +32,11 @@ std::optional<std::vector<std::u16string>> splitPackerOptions(std::u16string_vie
     return options;
 }
 
-std::u16string packerOptionsRefusal(const std::u16string& text) {
-    return u"The packer options \"" + text + u"\" cannot be used - a quote is not closed";
+std::optional<std::u16string> packerOptionsRefusal(const std::u16string& text) {
+    const std::u16string start = u"The packer options \"" + text + u"\" cannot be used - ";
+    if (!splitPackerOptions(text)) return start + u"a quote is not closed";
+    if (!platform::ansiHoldsExactly(text)) return start + u"the system's code page cannot hold them";
+    return std::nullopt;
 }
 
 }  // namespace morvel

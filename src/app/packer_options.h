@@ -18,7 +18,10 @@ namespace morvel {
 // quote is not closed.
 std::optional<std::vector<std::u16string>> splitPackerOptions(std::u16string_view text);
 
-// The log's red line for options that cannot be used.
-std::u16string packerOptionsRefusal(const std::u16string& text);
+// The log's red line for options that cannot be used as typed: a quote is
+// not closed, or the system's code page, in which the packer gets its
+// command line, cannot hold a character (the packer would get another
+// option); nothing when they can.
+std::optional<std::u16string> packerOptionsRefusal(const std::u16string& text);
 
 }  // namespace morvel

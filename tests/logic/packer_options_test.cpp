@@ -86,18 +86,37 @@ TEST_F(PackerOptionsTest, NoOptionsLeaveTheCommandLineAsItWas) {
     EXPECT_EQ(log().at(0).text, u"Starting " + u16(packerPath()) + u" -9 -q \"" + u16(folder / "a.exe") + u"\"");
 }
 
-// An open quote is refused at Compress with one red line: no packer runs,
-// no row is marked, the file is as it was.
-TEST_F(PackerOptionsTest, AnOpenQuoteIsRefusedAtCompress) {
-    const auto runs = runWith(u"--lzma \"--force");
-    EXPECT_TRUE(runs.empty());
-    const auto lines = log();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], (LogLine{u"The packer options \"--lzma \"--force\" cannot be used - a quote is not closed",
-                                 clrRed, true}));
-    EXPECT_FALSE(isPacked(folder / "a.exe"));
-    EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::None);
-    EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+// Options that cannot be used as typed are refused at Compress with one
+// red line: no packer runs, no row is marked, the file is as it was. A
+// lone surrogate is no character in any code page.
+TEST_F(PackerOptionsTest, UnusableOptionsAreRefusedAtCompress) {
+    struct Case {
+        const char* what;
+        std::u16string options;
+        std::u16string line;
+    };
+    std::vector<Case> cases = {
+        {"an open quote", u"--lzma \"--force",
+         u"The packer options \"--lzma \"--force\" cannot be used - a quote is not closed"},
+        {"a lone surrogate", u"--x=\xD800",
+         u"The packer options \"--x=\xD800\" cannot be used - the system's code page cannot hold them"},
+    };
+#ifdef _WIN32
+    cases.push_back({"beyond the code page", u"--x=\u65e5\u672c",
+                     u"The packer options \"--x=\u65e5\u672c\" cannot be used - the system's code page cannot hold "
+                     u"them"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        std::remove(argvLog().c_str());
+        const auto runs = runWith(c.options);
+        EXPECT_TRUE(runs.empty());
+        EXPECT_EQ(log(), (std::vector<LogLine>{{c.line, clrRed, true}}));
+        EXPECT_FALSE(isPacked(folder / "a.exe"));
+        EXPECT_EQ(w().lstFiles.rowMark(0), controls::RowMark::None);
+        EXPECT_EQ(w().cmdCompress.caption(), u"Compress");
+    }
 }
 
 // The dialog opens with the options in use; OK takes its line for the next
