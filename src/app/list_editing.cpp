@@ -66,8 +66,12 @@ void frmUPXGUI::restoreSelected() {
         const std::u16string name = c_.lstFiles.list(row);
         const RestoreOutcome outcome = restoreFromBackup(name);
         switch (outcome.kind) {
-            case RestoreOutcome::Kind::Restored: AddLog(u"Restored " + name + u" from " + outcome.backup, clrWhite); break;
-            case RestoreOutcome::Kind::NoBackup: AddLog(u"No backup copy of " + name + u" to restore from", clrRed); break;
+            case RestoreOutcome::Kind::Restored:
+                AddLog(u"Restored " + name + u" from " + outcome.backup, clrWhite);
+                break;
+            case RestoreOutcome::Kind::NoBackup:
+                AddLog(u"No backup copy of " + name + u" to restore from", clrRed);
+                break;
             case RestoreOutcome::Kind::Failed:
                 AddLog(u"Cannot restore " + name + u" from " + outcome.backup + u": " + outcome.reason, clrRed);
                 break;

@@ -352,7 +352,8 @@ void ListEditingTest::restoreFromBackupPutsTheSelectedFilesBack() {
     write("a.exe", "packed");
     write("a.exe.bak", "original");
     write("b.exe", "no backup");
-    window_->controls().lstFiles.addItems({dir.filePath("a.exe").toStdU16String(), dir.filePath("b.exe").toStdU16String()});
+    window_->controls().lstFiles.addItems(
+        {dir.filePath("a.exe").toStdU16String(), dir.filePath("b.exe").toStdU16String()});
     click(0);
     click(1, Qt::ControlModifier);
     openMenu(choose(morvel::form::kListRestore));

@@ -326,7 +326,8 @@ TEST_F(ListEditingTest, RestoreAndPackerOptionsThroughTheMenu) {
             opened = win32::windowText(line);
             EXPECT_EQ(GetFocus(), line) << "the line has the focus";
             SetWindowTextW(line, typed);
-            PostMessageW(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+            PostMessageW(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
         };
     };
     {
