@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_run.h"
 #include "app/form_table.h"
 #include "folder_tree.h"
 #include "menu_driver.h"
 #include "modal_driver.h"
 #include "window_fixture.h"
+// After the window, whose header takes the MessageBox macro away.
+#include "app/batch_run.h"
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <dlgs.h>
