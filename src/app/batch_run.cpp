@@ -98,8 +98,8 @@ void BatchRun::start() {
     if (*silence != c_.cboSilence.listIndex()) c_.cboSilence.setListIndex(*silence);
     mSilence = *silence;
     options.silenceIndex = mSilence;
-    // Guessing where an open quote ends could swallow the file's name into
-    // an option: such options are mended first.
+    // Options that would not reach the packer as typed are mended first: a
+    // guess at where an open quote ends could swallow the file's name.
     if (const std::optional<std::u16string> refusal = packerOptionsRefusal(extraOptions_)) {
         log_.AddLog(*refusal, clrRed);
         return;
