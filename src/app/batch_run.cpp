@@ -10,6 +10,7 @@
 #include "app/form_table.h"
 #include "app/list_entry.h"
 #include "app/log.h"
+#include "app/packer_options.h"
 #include "app/path_too_long.h"
 #include "app/run_summary.h"
 #include "capture/clsConsoleCapture.h"
@@ -97,6 +98,13 @@ void BatchRun::start() {
     if (*silence != c_.cboSilence.listIndex()) c_.cboSilence.setListIndex(*silence);
     mSilence = *silence;
     options.silenceIndex = mSilence;
+    // Options that would not reach the packer as typed are mended first: a
+    // guess at where an open quote ends could swallow the file's name.
+    if (const std::optional<std::u16string> refusal = packerOptionsRefusal(extraOptions_)) {
+        log_.AddLog(*refusal, clrRed);
+        return;
+    }
+    options.extraArguments = *splitPackerOptions(extraOptions_);
     const std::u16string packer = c_.txtUPXSource.text();
     const std::u16string command = commandText(packer, options);
 

@@ -58,6 +58,10 @@ public:
     // on; 1 packs one file after another.
     void setPackers(std::int32_t packers) { packers_ = packers < 1 ? 1 : packers; }
     std::int32_t packers() const { return packers_; }
+    // The user's own packer options as typed (app/packer_options.h), from
+    // the next run on; a run does not start with options it cannot split.
+    void setExtraOptions(std::u16string options) { extraOptions_ = std::move(options); }
+    const std::u16string& extraOptions() const { return extraOptions_; }
 
     // What became of a row in the latest run, as its mark and tool tip in
     // the list show it.
@@ -144,6 +148,7 @@ private:
     bool packerErrorNamesFile_ = false;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     std::int32_t packers_ = 1;
+    std::u16string extraOptions_;
 };
 
 }  // namespace morvel

@@ -20,6 +20,13 @@ std::u16string quoteArgument(const std::u16string& name) {
     return out;
 }
 
+std::u16string commandLineArgument(const std::u16string& argument) {
+    // Unquoted, a backslash is literal whatever follows, but a blank, a tab
+    // or a quote would split the argument or change the next one's.
+    if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string::npos) return argument;
+    return quoteArgument(argument);
+}
+
 std::u16string commandText(const std::u16string& packerPath, const PackOptions& o) {
     const bool needsQuotes = packerPath.find_first_of(u" \t\"") != std::u16string::npos;
     std::u16string text = needsQuotes ? quoteArgument(packerPath) : packerPath;
@@ -47,6 +54,10 @@ std::u16string commandText(const std::u16string& packerPath, const PackOptions& 
     if (o.silenceIndex == 1 || o.silenceIndex == 2) {
         text += u'-';
         text.append(static_cast<std::size_t>(o.silenceIndex), u'q');
+        text += u' ';
+    }
+    for (const std::u16string& argument : o.extraArguments) {
+        text += commandLineArgument(argument);
         text += u' ';
     }
     return text;

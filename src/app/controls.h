@@ -7,6 +7,7 @@
 // 380 "Invalid property value" (source: the control's name) and leaves the
 // control unchanged.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,15 @@ struct AddFilesDialog {
     // Modal: the full path of the folder chosen, or empty when the user
     // cancelled.
     virtual std::u16string chooseFolder() = 0;
+};
+
+// "Packer options…": one line of the packer's extra options, with a note
+// of where they go (form::kPackerOptionsNote), OK and Cancel.
+struct PackerOptionsDialog {
+    virtual ~PackerOptionsDialog() = default;
+    // Modal: opens with options in its line; the line as the user left it
+    // at OK, nothing at Cancel.
+    virtual std::optional<std::u16string> editOptions(const std::u16string& options) = 0;
 };
 
 // The system's double-click time, as the user set it: a click on the

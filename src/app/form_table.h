@@ -64,10 +64,27 @@ inline constexpr std::array<std::u16string_view, 4> kSilenceEntries = {
     u"None (display all output)", u"Warning (Silence warnings)", u"Error (Silence errors)",
     u"Output (Silence all output)"};
 
-// The file list's context menu, top to bottom.
-enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder };
-inline constexpr std::array<std::u16string_view, 4> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
-                                                                 u"Add folder\u2026"};
+// The file list's context menu, top to bottom; an empty text is a
+// separator.
+enum ListMenuEntry {
+    kListRemove,
+    kListClear,
+    kListAddFiles,
+    kListAddFolder,
+    kListFilesEnd,
+    kListRestore,
+    kListFileEnd,
+    kListPackerOptions,
+};
+inline constexpr std::array<std::u16string_view, 8> kListMenu = {
+    u"Remove", u"Clear list", u"Add files\u2026", u"Add folder\u2026", u"", u"Restore from backup", u"",
+    u"Packer options\u2026"};
+
+// The dialog of "Packer options…": its title, and the note under its line.
+inline constexpr std::u16string_view kPackerOptionsTitle = u"Packer options";
+inline constexpr std::u16string_view kPackerOptionsNote =
+    u"Passed to the packer after the level and silence switches, before each file's name. Blanks separate "
+    u"options, double quotes group words, \\\" is a quote.";
 
 // What a screen reader speaks for the controls whose caption says
 // nothing of them, and the title of the dialog that chooses the packer.

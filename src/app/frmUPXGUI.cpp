@@ -113,6 +113,14 @@ void frmUPXGUI::lstFiles_AddFolder() {
     handle([this] { addChosenFolder(); });
 }
 
+void frmUPXGUI::lstFiles_RestoreFromBackup() {
+    handle([this] { restoreSelected(); });
+}
+
+void frmUPXGUI::lstFiles_PackerOptions() {
+    handle([this] { editPackerOptions(); });
+}
+
 std::u16string frmUPXGUI::ComputerName() { return platform::fromAnsi(platform::computerName()); }
 
 }  // namespace morvel

@@ -43,6 +43,7 @@ public:
         controls::AddFilesDialog& cdlAddFiles;
         controls::DoubleClickTime& doubleClickTime;
         controls::RunProgress& runProgress;
+        controls::PackerOptionsDialog& packerOptions;
     };
 
     explicit frmUPXGUI(Controls controls);
@@ -85,6 +86,13 @@ public:
     // Whether the context menu's Remove and Clear list can be chosen now.
     bool canRemoveSelected() const;
     bool canClearList() const;
+    // Each selected row's file back as its latest backup had it, with a
+    // line for each; not during a run, which may be packing them. It can
+    // be chosen when Remove can.
+    void lstFiles_RestoreFromBackup();
+    bool canRestoreFromBackup() const;
+    // The packer options dialog; the options take effect at the next run.
+    void lstFiles_PackerOptions();
 
     // The window's only way to write to the log: appends text and a line
     // break at the end, in one colour, centred; leaves the caret at the end.
@@ -108,6 +116,8 @@ private:
     void clearRows();
     void addChosenFiles();
     void addChosenFolder();
+    void restoreSelected();
+    void editPackerOptions();
     void loadSettings();
     void loadOperation();
     // Tells the user, in a message box, when the settings cannot be saved.

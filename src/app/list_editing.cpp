@@ -4,6 +4,8 @@
 #include "app/frmUPXGUI.h"
 
 #include "app/batch_run.h"
+#include "app/packer_options.h"
+#include "files/backup_restore.h"
 #include "platform/conventions.h"
 
 namespace morvel {
@@ -25,6 +27,8 @@ std::vector<controls::FileFilter> addFilesFilters() {
 }  // namespace
 
 bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !c_.lstFiles.selectedRows().empty(); }
+
+bool frmUPXGUI::canRestoreFromBackup() const { return canRemoveSelected(); }
 
 bool frmUPXGUI::canClearList() const { return !run_->running() && c_.lstFiles.listCount() > 0; }
 
@@ -49,6 +53,39 @@ void frmUPXGUI::clearRows() {
         return;
     }
     c_.lstFiles.clear();
+}
+
+void frmUPXGUI::restoreSelected() {
+    const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    if (rows.empty()) return;
+    if (run_->running()) {
+        AddLog(u"Files cannot be restored from their backups during a run; they can once it has finished.", clrRed);
+        return;
+    }
+    for (const std::int32_t row : rows) {
+        const std::u16string name = c_.lstFiles.list(row);
+        const RestoreOutcome outcome = restoreFromBackup(name);
+        switch (outcome.kind) {
+            case RestoreOutcome::Kind::Restored:
+                AddLog(u"Restored " + name + u" from " + outcome.backup, clrWhite);
+                break;
+            case RestoreOutcome::Kind::NoBackup:
+                AddLog(u"No backup copy of " + name + u" to restore from", clrRed);
+                break;
+            case RestoreOutcome::Kind::Failed:
+                AddLog(u"Cannot restore " + name + u" from " + outcome.backup + u": " + outcome.reason, clrRed);
+                break;
+        }
+    }
+}
+
+void frmUPXGUI::editPackerOptions() {
+    const std::optional<std::u16string> options = c_.packerOptions.editOptions(run_->extraOptions());
+    if (!options) return;
+    // Kept as typed even when it cannot be split, so that the dialog shows
+    // it again to be mended; a run refuses it until then.
+    run_->setExtraOptions(*options);
+    if (const std::optional<std::u16string> refusal = packerOptionsRefusal(*options)) AddLog(*refusal, clrRed);
 }
 
 void frmUPXGUI::addChosenFiles() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/batch_run.h"
 #include "app/list_entry.h"
 #include "app/packer_search.h"
 #include "common/decimal.h"
@@ -124,6 +125,9 @@ void frmUPXGUI::loadSettings() {
 
     loadListIndex(u"CompressionLevel", c_.cboCompression, kFirstStartCompressionIndex);
     loadListIndex(u"SilenceLevel", c_.cboSilence, kFirstStartSilenceIndex);
+    // Taken as written; options that cannot be split are refused at the
+    // next Compress, with the line that says why.
+    run_->setExtraOptions(ReadINI(u"General", u"ExtraOptions", u""));
 
     AddLog(u"Welcome to Morvel - a UPX GUI by Brenlow", clrWhite);
     AddLog(u"-------------------------------------------------", clrWhite);
@@ -181,6 +185,7 @@ void frmUPXGUI::saveSettings() {
                                                                  : kOperations[1];
     values.push_back({u"General", u"Operation", std::u16string(operation)});
     values.push_back({u"General", u"SilenceLevel", decimal(c_.cboSilence.listIndex())});
+    values.push_back({u"General", u"ExtraOptions", run_->extraOptions()});
 
     // A line break or NUL would break the file's lines (such a packer path
     // can come from a file name, or from a NUL in the file). Such a value is

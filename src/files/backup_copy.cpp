@@ -3,13 +3,15 @@
 #include <string>
 
 namespace morvel {
-namespace {
-
-std::u16string candidate(const std::u16string& file, int number) {
+std::u16string backupName(const std::u16string& file, int number) {
     if (number == 0) return file + u".bak";
     const std::string digits = std::to_string(number);
     return file + u".bak." + std::u16string(digits.begin(), digits.end());
 }
+
+namespace {
+
+std::u16string candidate(const std::u16string& file, int number) { return backupName(file, number); }
 
 BackupOutcome failed(std::u16string path, std::u16string reason) {
     return {BackupOutcome::Kind::Failed, std::move(path), std::move(reason)};

@@ -41,10 +41,16 @@ struct BackupServices {
     // Copies to a name that must still be free; never replaces.
     std::function<std::optional<platform::CopyFailure>(const std::u16string&, const std::u16string&)> copyNew =
         [](const std::u16string& from, const std::u16string& to) { return platform::copyFileNew(from, to); };
+    // Copies over whatever the name holds, in one step.
+    std::function<std::optional<platform::CopyFailure>(const std::u16string&, const std::u16string&)> copyReplacing =
+        [](const std::u16string& from, const std::u16string& to) { return platform::copyFileReplacing(from, to); };
 };
 
 // The names tried beyond FILE.bak: FILE.bak.1 up to this.
 inline constexpr int kMostBackupNumbers = 999;
+
+// FILE.bak for 0, else FILE.bak.N.
+std::u16string backupName(const std::u16string& file, int number);
 
 // Backs file up: to FILE.bak when that name is free; when a backup (FILE.bak,
 // then FILE.bak.1, .2, ...) already holds the same bytes, nothing is copied;

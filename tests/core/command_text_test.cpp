@@ -98,3 +98,35 @@ TEST(CommandText, EveryCombinationReachesThePackerAsMeant) {
         }
     }
 }
+
+// The user's own arguments come after the switches and before the file,
+// each read back by the command-line rules as exactly itself, and shown
+// unquoted where that reads back the same.
+TEST(CommandText, ExtraArgumentsReachThePackerExactly) {
+    struct Case {
+        std::string argument;
+        std::string shown;  // as the command line holds it
+    };
+    const Case cases[] = {
+        {"--lzma", "--lzma"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {"tab\there", "\"tab\there\""},
+        {"q\"uote", "\"q\\\"uote\""},
+        {"trail\\", "trail\\"},
+        {"trail space\\", "\"trail space\\\\\""},
+        {"\\\"", "\"\\\\\\\"\""},
+        {"C:\\a b\\\\", "\"C:\\a b\\\\\\\\\""},
+        {"\xc3\xa9", "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        PackOptions o;
+        o.silenceIndex = 1;
+        o.extraArguments = {fromAnsi(c.argument), u"-f"};
+        const std::u16string line = commandText(u"/opt/upx", o) + quoteArgument(u"/d/a.exe");
+        EXPECT_EQ(toAnsi(line), "/opt/upx -1 -q " + c.shown + " -f \"/d/a.exe\"");
+        EXPECT_EQ(splitCommandLine(toAnsi(line)),
+                  (std::vector<std::string>{"/opt/upx", "-1", "-q", c.argument, "-f", "/d/a.exe"}));
+    }
+}

@@ -269,6 +269,17 @@ struct FakeAddFilesDialog final : controls::AddFilesDialog {
     }
 };
 
+// Answers with answer (nothing: Cancel) and keeps what each dialog opened
+// with.
+struct FakePackerOptionsDialog final : controls::PackerOptionsDialog {
+    std::optional<std::u16string> answer;
+    std::vector<std::u16string> opened;
+    std::optional<std::u16string> editOptions(const std::u16string& options) override {
+        opened.push_back(options);
+        return answer;
+    }
+};
+
 // Returns, unlike the real end: the test sees what happened up to it.
 struct FakeProgramEnd final : controls::ProgramEnd {
     int ends = 0;
@@ -326,9 +337,11 @@ struct FakeWindow {
     FakeAddFilesDialog cdlAddFiles;
     FakeDoubleClickTime doubleClickTime;
     FakeRunProgress runProgress;
+    FakePackerOptionsDialog packerOptions;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
                                       optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
-                                      cdlUPX, messageBox, programEnd, cdlAddFiles, doubleClickTime, runProgress}};
+                                      cdlUPX, messageBox, programEnd, cdlAddFiles, doubleClickTime, runProgress,
+                                      packerOptions}};
 
     // The run's clock: it moves on by clockStep each time the run reads it,
     // so a run's time is whatever a test makes it (none unless told).

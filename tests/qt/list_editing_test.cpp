@@ -4,11 +4,13 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/batch_run.h"
 #include "app/form_table.h"
 #include "app/qt/file_list_widget.h"
 #include "modal_driver.h"
@@ -76,6 +78,8 @@ private slots:
     void addFilesAndFolderThroughTheRealDialogs();
     void ctrlASelectsEveryRowAndGoesNoFurther();
     void rightClickSelectsTheRowUnderItUnlessSelected();
+    void restoreFromBackupPutsTheSelectedFilesBack();
+    void packerOptionsDialogEditsTheOptions();
 
 private:
     void fill(int n) {
@@ -146,14 +150,19 @@ void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
     QVERIFY(doubles_.messages.empty());
 }
 
-// Remove, Clear list, Add files…, Add folder…, in that order; the first two
-// only when there is something to take out.
+// Remove, Clear list, Add files…, Add folder…, Restore from backup and
+// Packer options… in that order, "" for a separator; Remove, Clear list
+// and Restore only when there is something to act on.
 void ListEditingTest::contextMenuOffersItsEntries() {
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026"}));
+    const auto offered = [](const char* remove, const char* clear, const char* restore) {
+        return QStringList{remove, clear, "Add files\u2026", "Add folder\u2026", "", restore, "",
+                           "Packer options\u2026"};
+    };
+    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list-", "Restore from backup-"));
     fill(2);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list", "Restore from backup-"));
     click(1);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), offered("Remove", "Clear list", "Restore from backup"));
     QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r1"}));  // Escape chooses nothing
 }
 
@@ -329,6 +338,69 @@ void ListEditingTest::rightClickSelectsTheRowUnderItUnlessSelected() {
         QVERIFY2(driver.failure().isEmpty(), qPrintable(QString(c.what) + ": " + driver.failure()));
         QVERIFY2(rowsOf(*list_) == c.left, qPrintable(QString(c.what) + ": " + rowsOf(*list_).join(' ')));
     }
+}
+
+// Restore from backup acts on the selected rows: the file takes its
+// backup's bytes, a row without one gets its red line.
+void ListEditingTest::restoreFromBackupPutsTheSelectedFilesBack() {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("a.exe", "packed");
+    write("a.exe.bak", "original");
+    write("b.exe", "no backup");
+    window_->controls().lstFiles.addItems(
+        {dir.filePath("a.exe").toStdU16String(), dir.filePath("b.exe").toStdU16String()});
+    click(0);
+    click(1, Qt::ControlModifier);
+    openMenu(choose(morvel::form::kListRestore));
+    QFile a(dir.filePath("a.exe"));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("original"));
+    const QString log = window_->widgets().rtbLog->toPlainText();
+    QVERIFY2(log.contains("Restored " + dir.filePath("a.exe") + " from " + dir.filePath("a.exe.bak")), qPrintable(log));
+    QVERIFY2(log.contains("No backup copy of " + dir.filePath("b.exe") + " to restore from"), qPrintable(log));
+}
+
+// The real dialog: its title, its note, its line holding the options in
+// use; OK takes the line, Cancel keeps what was there.
+void ListEditingTest::packerOptionsDialogEditsTheOptions() {
+    window_->logic().run().setExtraOptions(u"--lzma");
+    QString title, note, opened;
+    const auto answer = [&](const QString& typed, bool ok) {
+        return [&, typed, ok](QDialog* d) {
+            title = d->windowTitle();
+            if (auto* label = d->findChild<QLabel*>()) note = label->text();
+            auto* line = d->findChild<QLineEdit*>(QStringLiteral("packerOptionsLine"));
+            QVERIFY2(line, "the dialog has no line");
+            opened = line->text();
+            QVERIFY2(line->hasFocus(), "the line has not the focus");
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, typed);
+            QTest::keyClick(line, ok ? Qt::Key_Return : Qt::Key_Escape);
+        };
+    };
+    {
+        ModalDriver<QDialog> driver(QStringLiteral("the dialog of Packer options"),
+                                    answer(QStringLiteral("--force \"a b\""), true));
+        openMenu(choose(morvel::form::kListPackerOptions));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    }
+    QCOMPARE(title, QStringLiteral("Packer options"));
+    QCOMPARE(note, QString::fromStdU16String(std::u16string(morvel::form::kPackerOptionsNote)));
+    QCOMPARE(opened, QStringLiteral("--lzma"));
+    QVERIFY(window_->logic().run().extraOptions() == u"--force \"a b\"");
+    {
+        ModalDriver<QDialog> driver(QStringLiteral("the dialog of Packer options"),
+                                    answer(QStringLiteral("-x"), false));
+        openMenu(choose(morvel::form::kListPackerOptions));
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+    }
+    QCOMPARE(opened, QStringLiteral("--force \"a b\""));
+    QVERIFY(window_->logic().run().extraOptions() == u"--force \"a b\"");
 }
 
 QTEST_MAIN(ListEditingTest)

@@ -5,6 +5,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "menu_driver.h"
 #include "modal_driver.h"
 #include "window_fixture.h"
+// After the window, whose header takes the MessageBox macro away.
+#include "app/batch_run.h"
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <dlgs.h>
@@ -99,11 +103,19 @@ protected:
         SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
         menuDriver = nullptr;
         EXPECT_EQ(driver.failure(), "");
+        // A separator can never be chosen, whatever state it reports.
+        for (MenuEntry& e : offered) {
+            if (e.text.empty()) e.enabled = true;
+        }
         return offered;
     }
+    // The keys skip separators: the entry's place among the others.
     static std::function<void(HWND)> choose(form::ListMenuEntry entry) {
-        return [entry](HWND menu) { MenuDriver::choose(menu, entry); };
+        int place = 0;
+        for (int i = 0; i < entry; ++i) place += form::kListMenu[static_cast<std::size_t>(i)].empty() ? 0 : 1;
+        return [place](HWND menu) { MenuDriver::choose(menu, place); };
     }
+    // By form::ListMenuEntry, separators as enabled.
     static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
         std::vector<MenuEntry> entries;
         for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
@@ -135,16 +147,16 @@ TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
     EXPECT_TRUE(doubles.messages.empty());
 }
 
-// Remove and Clear list are offered only when there is something to take
-// out; each entry reaches the logic.
+// Remove, Clear list and Restore from backup are offered only when there
+// is something to act on; each entry reaches the logic.
 TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     makeWindow();
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, true, false, true, true}));
     fill(4);
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true, true, false, true, true}));
     click(1);
     click(2, MK_CONTROL);
-    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true}));
+    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true, true, true, true}));
     EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3"}));
 
     folder.file("a.bin");
@@ -287,6 +299,54 @@ TEST_F(ListEditingTest, AddFilesAndFolderThroughTheRealDialogs) {
     std::sort(added.begin(), added.end());
     EXPECT_EQ(added, (std::vector<std::u16string>{u16(folder / "picked\\a.bin"), u16(folder / "picked\\b.bin")}));
     EXPECT_TRUE(doubles.messages.empty());
+}
+
+// Restore from backup puts the selected file back; Packer options… opens
+// the dialog with the options in use, its note under its title, and OK
+// takes the line while Cancel keeps what was there.
+TEST_F(ListEditingTest, RestoreAndPackerOptionsThroughTheMenu) {
+    makeWindow();
+    folder.file("a.exe", "packed");
+    folder.file("a.exe.bak", "original");
+    window->controls().lstFiles.addItems({u16(folder / "a.exe")});
+    click(0);
+    openMenu(choose(form::kListRestore));
+    std::ifstream in(folder / "a.exe", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "original");
+    const std::u16string log = window->controls().rtbLog.text();
+    EXPECT_NE(log.find(u"Restored " + u16(folder / "a.exe") + u" from " + u16(folder / "a.exe.bak")),
+              std::u16string::npos);
+
+    window->logic().run().setExtraOptions(u"--lzma");
+    std::u16string title, note, opened;
+    const auto answer = [&](const wchar_t* typed, int button) {
+        return [&, typed, button](HWND d) {
+            title = win32::windowText(d);
+            note = win32::windowText(GetDlgItem(d, win32::Win32PackerOptionsDialog::kNoteId));
+            HWND line = GetDlgItem(d, win32::Win32PackerOptionsDialog::kLineId);
+            opened = win32::windowText(line);
+            EXPECT_EQ(GetFocus(), line) << "the line has the focus";
+            SetWindowTextW(line, typed);
+            PostMessageW(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+        };
+    };
+    {
+        ModalDriver driver("the dialog of Packer options", answer(L"--force \"a b\"", IDOK));
+        openMenu(choose(form::kListPackerOptions));
+        EXPECT_EQ(driver.failure(), "");
+    }
+    EXPECT_EQ(title, u"Packer options");
+    EXPECT_EQ(note, std::u16string(form::kPackerOptionsNote));
+    EXPECT_EQ(opened, u"--lzma");
+    EXPECT_EQ(window->logic().run().extraOptions(), u"--force \"a b\"");
+    {
+        ModalDriver driver("the dialog of Packer options", answer(L"-x", IDCANCEL));
+        openMenu(choose(form::kListPackerOptions));
+        EXPECT_EQ(driver.failure(), "");
+    }
+    EXPECT_EQ(opened, u"--force \"a b\"");
+    EXPECT_EQ(window->logic().run().extraOptions(), u"--force \"a b\"");
 }
 
 // Posted to the list as the system posts input, and handled by the

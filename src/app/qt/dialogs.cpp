@@ -1,10 +1,16 @@
 #include "app/qt/dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QStringList>
 #include <utility>
 
+#include "app/form_table.h"
 #include "app/qt/qt_text.h"
 #include "platform/program_end.h"
 
@@ -75,6 +81,31 @@ std::vector<std::u16string> QtAddFilesDialog::chooseFiles(const std::vector<cont
 std::u16string QtAddFilesDialog::chooseFolder() {
     if (chooseFolder_) return chooseFolder_();
     return fromQ(QFileDialog::getExistingDirectory(&owner_, QStringLiteral("Add folder")));
+}
+
+std::optional<std::u16string> QtPackerOptionsDialog::editOptions(const std::u16string& options) {
+    QDialog dialog(&owner_);
+    dialog.setObjectName(QStringLiteral("packerOptionsDialog"));
+    dialog.setWindowTitle(toQ(std::u16string(form::kPackerOptionsTitle)));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* note = new QLabel(toQ(std::u16string(form::kPackerOptionsNote)), &dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    auto* line = new QLineEdit(toQ(options), &dialog);
+    line->setObjectName(QStringLiteral("packerOptionsLine"));
+    // A screen reader speaks the title for the line, and the note with it.
+    line->setAccessibleName(toQ(std::u16string(form::kPackerOptionsTitle)));
+    line->setAccessibleDescription(note->text());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(note);
+    layout->addWidget(line);
+    layout->addWidget(buttons);
+    dialog.resize(520, dialog.sizeHint().height());
+    line->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return fromQ(line->text());
 }
 
 QtProgramEnd::QtProgramEnd(EndProgramFn override) : override_(std::move(override)) {}

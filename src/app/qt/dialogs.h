@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ private:
     QWidget& owner_;
     OpenFilesFn openFiles_;
     ChooseFolderFn chooseFolder_;
+};
+
+// "Packer options…": a QDialog with the note above one line, OK and
+// Cancel. The line is named "packerOptionsLine" for tests.
+class QtPackerOptionsDialog final : public controls::PackerOptionsDialog {
+public:
+    explicit QtPackerOptionsDialog(QWidget& owner) : owner_(owner) {}
+    std::optional<std::u16string> editOptions(const std::u16string& options) override;
+
+private:
+    QWidget& owner_;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor, no

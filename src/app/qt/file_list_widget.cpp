@@ -78,19 +78,30 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("lstFilesMenu"));
-    auto add = [&](form::ListMenuEntry entry, const std::function<void()>& run, const std::function<bool()>& can) {
-        QAction* action = menu.addAction(toQ(std::u16string(form::kListMenu[entry])));
-        action->setEnabled(static_cast<bool>(run) && (!can || can()));
-        return std::make_pair(action, run);
+    struct Entry {
+        std::function<void()> run;
+        std::function<bool()> can;
     };
-    const auto entries = {add(form::kListRemove, edit_.remove, edit_.canRemove),
-                          add(form::kListClear, edit_.clear, edit_.canClear),
-                          add(form::kListAddFiles, edit_.addFiles, {}),
-                          add(form::kListAddFolder, edit_.addFolder, {})};
+    // By form::ListMenuEntry; an empty text is a separator.
+    const Entry entries[form::kListMenu.size()] = {
+        {edit_.remove, edit_.canRemove}, {edit_.clear, edit_.canClear}, {edit_.addFiles, {}},
+        {edit_.addFolder, {}},           {},                            {edit_.restore, edit_.canRestore},
+        {},                              {edit_.packerOptions, {}},
+    };
+    std::vector<std::pair<QAction*, std::function<void()>>> actions;
+    for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+        if (form::kListMenu[i].empty()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(toQ(std::u16string(form::kListMenu[i])));
+        action->setEnabled(static_cast<bool>(entries[i].run) && (!entries[i].can || entries[i].can()));
+        actions.emplace_back(action, entries[i].run);
+    }
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     QAction* chosen = menu.exec(event->globalPos());
-    for (const auto& [action, run] : entries) {
+    for (const auto& [action, run] : actions) {
         if (action == chosen && run) run();
     }
 }

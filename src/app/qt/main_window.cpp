@@ -28,10 +28,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
       programEnd_(std::move(overrides.endProgram)),
       cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
       runProgress_(*this),
+      packerOptions_(*this),
       controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
                 optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
                 cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
-                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_},
+                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_, packerOptions_},
       frm_(controls_),
       paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
     rtbLog_.followBeat(paintBeat_);
@@ -55,8 +56,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
         .clear = [this] { frm_.lstFiles_Clear(); },
         .addFiles = [this] { frm_.lstFiles_AddFiles(); },
         .addFolder = [this] { frm_.lstFiles_AddFolder(); },
+        .restore = [this] { frm_.lstFiles_RestoreFromBackup(); },
+        .packerOptions = [this] { frm_.lstFiles_PackerOptions(); },
         .canRemove = [this] { return frm_.canRemoveSelected(); },
         .canClear = [this] { return frm_.canClearList(); },
+        .canRestore = [this] { return frm_.canRestoreFromBackup(); },
     });
 }
 

@@ -54,6 +54,7 @@ private:
     QtAddFilesDialog cdlAddFiles_;
     QtDoubleClickTime doubleClickTime_;
     QtRunProgress runProgress_;
+    QtPackerOptionsDialog packerOptions_;
     frmUPXGUI::Controls controls_;
     frmUPXGUI frm_;
     // During a run the window is painted on a beat, not for every change.

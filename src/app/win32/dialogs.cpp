@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/form_table.h"
 #include "platform/program_end.h"
 
 namespace morvel::win32 {
@@ -105,6 +106,106 @@ std::u16string Win32AddFilesDialog::chooseFolder() {
     const bool named = SHGetPathFromIDListW(chosen, path);
     CoTaskMemFree(chosen);
     return named ? fromWide(path, wcslen(path)) : std::u16string();
+}
+
+namespace {
+
+// A dialog template in memory: the header, then each control, every piece
+// on the alignment the system reads it at.
+class DialogTemplate {
+public:
+    DialogTemplate(const std::u16string& title, short width, short height) {
+        DLGTEMPLATE head{};
+        head.style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        head.cx = width;
+        head.cy = height;
+        add(&head, sizeof head);
+        word(0);  // no menu
+        word(0);  // the dialog class
+        text(title);
+        word(8);
+        text(u"MS Shell Dlg");
+    }
+    // cls: the system class's atom (0x80 button, 0x81 edit, 0x82 static).
+    void control(WORD cls, int id, DWORD style, short x, short y, short cx, short cy, const std::u16string& caption) {
+        align();
+        DLGITEMTEMPLATE item{};
+        item.style = style | WS_CHILD | WS_VISIBLE;
+        item.x = x;
+        item.y = y;
+        item.cx = cx;
+        item.cy = cy;
+        item.id = static_cast<WORD>(id);
+        add(&item, sizeof item);
+        word(0xFFFF);
+        word(cls);
+        text(caption);
+        word(0);  // no creation data
+        auto* head = reinterpret_cast<DLGTEMPLATE*>(bytes_.data());
+        ++head->cdit;
+    }
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
+
+private:
+    void add(const void* data, std::size_t size) {
+        const auto* at = static_cast<const unsigned char*>(data);
+        bytes_.insert(bytes_.end(), at, at + size);
+    }
+    void word(WORD w) { add(&w, sizeof w); }
+    void text(const std::u16string& t) { add(t.c_str(), (t.size() + 1) * sizeof(char16_t)); }
+    void align() {
+        while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    }
+    // The heap gives its start the DWORD alignment a template needs.
+    std::vector<unsigned char> bytes_;
+};
+
+struct OptionsDialogState {
+    std::u16string options;
+};
+
+INT_PTR CALLBACK optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            const auto* state = reinterpret_cast<const OptionsDialogState*>(lParam);
+            HWND line = GetDlgItem(dialog, Win32PackerOptionsDialog::kLineId);
+            SetWindowTextW(line, wide(state->options));
+            SendMessageW(line, EM_SETSEL, 0, -1);
+            SetFocus(line);
+            return FALSE;  // the focus is set
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                auto* state = reinterpret_cast<OptionsDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+                state->options = windowText(GetDlgItem(dialog, Win32PackerOptionsDialog::kLineId));
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<std::u16string> Win32PackerOptionsDialog::editOptions(const std::u16string& options) {
+    // Dialog units: the note over two lines, the line, the buttons at the
+    // right below it.
+    DialogTemplate dialog(std::u16string(form::kPackerOptionsTitle), 280, 78);
+    dialog.control(0x82, kNoteId, SS_LEFT | SS_NOPREFIX, 7, 7, 266, 26, std::u16string(form::kPackerOptionsNote));
+    dialog.control(0x81, kLineId, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 36, 266, 14, u"");
+    dialog.control(0x80, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 169, 57, 50, 14, u"OK");
+    dialog.control(0x80, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 223, 57, 50, 14, u"Cancel");
+    OptionsDialogState state{options};
+    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner_,
+                                                   &optionsDialogProc, reinterpret_cast<LPARAM>(&state));
+    if (result != IDOK) return std::nullopt;
+    return state.options;
 }
 
 Win32ProgramEnd::Win32ProgramEnd(EndProgramFn override) : override_(std::move(override)) {}

@@ -3,6 +3,7 @@
 // app/dialog_overrides.h.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,20 @@ private:
     HWND owner_ = nullptr;
     OpenFilesFn openFiles_;
     ChooseFolderFn chooseFolder_;
+};
+
+// "Packer options…": a modal dialog built from a template in memory, with
+// the note above one line, OK and Cancel; the system runs its loop. Its
+// controls have the ids below, for tests.
+class Win32PackerOptionsDialog final : public controls::PackerOptionsDialog {
+public:
+    static constexpr int kNoteId = 100;
+    static constexpr int kLineId = 101;
+    void setOwner(HWND owner) { owner_ = owner; }
+    std::optional<std::u16string> editOptions(const std::u16string& options) override;
+
+private:
+    HWND owner_ = nullptr;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor,

@@ -115,11 +115,12 @@ MainWindow::MainWindow(DialogOverrides overrides)
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
     cdlAddFiles_.setOwner(window_);
+    packerOptions_.setOwner(window_);
     runProgress_ = std::make_unique<Win32RunProgress>(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
-        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_});
+        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_, packerOptions_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
     beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
     rtbLog_->followBeat(*beat_);
@@ -283,8 +284,14 @@ void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
 void MainWindow::listMenu(POINT at) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    const bool enabled[] = {frm_->canRemoveSelected(), frm_->canClearList(), true, true};
+    // By form::ListMenuEntry; an empty text is a separator.
+    const bool enabled[form::kListMenu.size()] = {
+        frm_->canRemoveSelected(), frm_->canClearList(), true, true, true, frm_->canRestoreFromBackup(), true, true};
     for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+        if (form::kListMenu[i].empty()) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
         const std::u16string text(form::kListMenu[i]);
         AppendMenuW(menu, MF_STRING | (enabled[i] ? 0 : MF_GRAYED), i + 1, wide(text));
     }
@@ -298,6 +305,8 @@ void MainWindow::listMenu(POINT at) {
         case form::kListClear: frm_->lstFiles_Clear(); break;
         case form::kListAddFiles: frm_->lstFiles_AddFiles(); break;
         case form::kListAddFolder: frm_->lstFiles_AddFolder(); break;
+        case form::kListRestore: frm_->lstFiles_RestoreFromBackup(); break;
+        case form::kListPackerOptions: frm_->lstFiles_PackerOptions(); break;
         default: break;  // dismissed
     }
 }

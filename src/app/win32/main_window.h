@@ -82,6 +82,7 @@ private:
     Win32ProgramEnd programEnd_;
     Win32AddFilesDialog cdlAddFiles_;
     Win32DoubleClickTime doubleClickTime_;
+    Win32PackerOptionsDialog packerOptions_;
     std::unique_ptr<Win32RunProgress> runProgress_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
