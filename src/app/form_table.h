@@ -65,9 +65,14 @@ inline constexpr std::array<std::u16string_view, 4> kSilenceEntries = {
     u"Output (Silence all output)"};
 
 // The file list's context menu, top to bottom.
-enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder };
-inline constexpr std::array<std::u16string_view, 4> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
-                                                                 u"Add folder\u2026"};
+enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder, kListPackers };
+inline constexpr std::array<std::u16string_view, 5> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
+                                                                 u"Add folder\u2026", u"Packers at once"};
+
+// The "Packers at once" submenu: these counts, then one packer per core,
+// shown as "One per core (N)" with N the cores the program may use now.
+inline constexpr std::array<std::int32_t, 4> kPackersCounts = {1, 2, 4, 8};
+inline constexpr std::u16string_view kPackersPerCore = u"One per core";
 
 // What a screen reader speaks for the controls whose caption says
 // nothing of them, and the title of the dialog that chooses the packer.

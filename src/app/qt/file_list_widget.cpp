@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMimeData>
 
@@ -87,11 +88,31 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
                           add(form::kListClear, edit_.clear, edit_.canClear),
                           add(form::kListAddFiles, edit_.addFiles, {}),
                           add(form::kListAddFolder, edit_.addFolder, {})};
+    // Checkable entries, one checked, so that a screen reader says which
+    // count is in force.
+    menu.addSeparator();
+    QMenu* packers = menu.addMenu(toQ(std::u16string(form::kListMenu[form::kListPackers])));
+    packers->setObjectName(QStringLiteral("packersMenu"));
+    std::vector<std::pair<QAction*, std::int32_t>> counts;
+    if (edit_.packersMenu) {
+        auto* group = new QActionGroup(packers);
+        for (const PackersMenuEntry& entry : edit_.packersMenu()) {
+            QAction* action = packers->addAction(toQ(entry.text));
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+            group->addAction(action);
+            counts.emplace_back(action, entry.setting);
+        }
+    }
+    packers->setEnabled(!counts.empty() && static_cast<bool>(edit_.choosePackers));
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     QAction* chosen = menu.exec(event->globalPos());
     for (const auto& [action, run] : entries) {
         if (action == chosen && run) run();
+    }
+    for (const auto& [action, setting] : counts) {
+        if (action == chosen && edit_.choosePackers) edit_.choosePackers(setting);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/packers_setting.h"
+
 namespace morvel::qt {
 
 class FileListWidget final : public QListWidget {
@@ -14,10 +16,13 @@ public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
     // What the keys and the context menu (form::kListMenu) do; the menu
-    // asks whether Remove and Clear list can be chosen each time it opens.
+    // asks whether Remove and Clear list can be chosen, and the "Packers at
+    // once" entries, each time it opens.
     struct EditHandlers {
         std::function<void()> remove, clear, addFiles, addFolder;
         std::function<bool()> canRemove, canClear;
+        std::function<std::vector<PackersMenuEntry>()> packersMenu;
+        std::function<void(std::int32_t setting)> choosePackers;
     };
 
     explicit FileListWidget(QWidget* parent = nullptr);

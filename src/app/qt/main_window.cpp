@@ -57,6 +57,8 @@ MainWindow::MainWindow(DialogOverrides overrides)
         .addFolder = [this] { frm_.lstFiles_AddFolder(); },
         .canRemove = [this] { return frm_.canRemoveSelected(); },
         .canClear = [this] { return frm_.canClearList(); },
+        .packersMenu = [this] { return frm_.packersMenu(); },
+        .choosePackers = [this](std::int32_t setting) { frm_.lstFiles_ChoosePackers(setting); },
     });
 }
 
