@@ -146,14 +146,18 @@ void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
     QVERIFY(doubles_.messages.empty());
 }
 
-// Remove, Clear list, Add files…, Add folder…, in that order; the first two
-// only when there is something to take out.
+// Remove, Clear list, Add files…, Add folder…, then the packers submenu
+// after a separator, in that order; the first two only when there is
+// something to take out.
 void ListEditingTest::contextMenuOffersItsEntries() {
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026", "",
+                                            "Packers at once"}));
     fill(2);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026", "",
+                                            "Packers at once"}));
     click(1);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026", "",
+                                            "Packers at once"}));
     QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r1"}));  // Escape chooses nothing
 }
 
