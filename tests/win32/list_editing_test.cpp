@@ -105,7 +105,7 @@ protected:
         return [entry](HWND menu) { MenuDriver::choose(menu, entry); };
     }
     // The entries before the packers submenu, enabled as given; then a
-    // separator and the submenu.
+    // separator (which reads as not enabled) and the submenu.
     static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
         std::vector<MenuEntry> entries;
         for (std::size_t i = 0; i < form::kListPackers; ++i) {
@@ -113,7 +113,7 @@ protected:
             entries.push_back({std::wstring(text.begin(), text.end()), enabled[i]});
         }
         const std::u16string packers(form::kListMenu[form::kListPackers]);
-        entries.push_back({L"", true});
+        entries.push_back({L"", false});
         entries.push_back({std::wstring(packers.begin(), packers.end()), true});
         return entries;
     }
