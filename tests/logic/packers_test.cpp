@@ -2,6 +2,12 @@
 // "Packers at once" submenu, and the number each run is given.
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include "app/batch_run.h"
 #include "app/packers_setting.h"
 #include "common/decimal.h"
@@ -14,6 +20,52 @@ namespace {
 
 using modINIHandling::ReadINI;
 using modINIHandling::WriteINI;
+
+// Keeps this thread (POSIX) or process (Windows) on its first two cores,
+// as `taskset -c` or `start /affinity` would start it, until destroyed.
+class TwoCores {
+public:
+    TwoCores() {
+#ifdef _WIN32
+        DWORD_PTR system = 0;
+        if (!GetProcessAffinityMask(GetCurrentProcess(), &saved_, &system)) return;
+        DWORD_PTR two = 0, left = saved_;
+        for (int n = 0; n < 2 && left; ++n) {
+            const DWORD_PTR lowest = left & (~left + 1);
+            two |= lowest;
+            left &= ~lowest;
+        }
+        narrowed_ = left != 0 && SetProcessAffinityMask(GetCurrentProcess(), two);
+#else
+        CPU_ZERO(&saved_);
+        if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0 || CPU_COUNT(&saved_) < 3) return;
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) CPU_SET(cpu, &two), ++n;
+        narrowed_ = ::sched_setaffinity(0, sizeof two, &two) == 0;
+#endif
+    }
+    ~TwoCores() {
+        if (!narrowed_) return;
+#ifdef _WIN32
+        SetProcessAffinityMask(GetCurrentProcess(), saved_);
+#else
+        ::sched_setaffinity(0, sizeof saved_, &saved_);
+#endif
+    }
+    // False on a machine of fewer than three cores, where narrowing shows
+    // nothing.
+    bool narrowed() const { return narrowed_; }
+
+private:
+    bool narrowed_ = false;
+#ifdef _WIN32
+    DWORD_PTR saved_ = 0;
+#else
+    cpu_set_t saved_;
+#endif
+};
 
 class PackersTest : public LogicTest {
 protected:
@@ -124,6 +176,24 @@ TEST_F(PackersTest, ChoiceAppliesFromTheNextRunAndIsSaved) {
     EXPECT_EQ(ReadINI(u"General", u"Packers", u"?"), u"0");
     start();
     EXPECT_EQ(frm().packersSetting(), kOnePerCore);
+}
+
+// One per core counts the cores the program may use when each run starts,
+// not the machine's: started on two cores, a run gets two packers, and the
+// submenu says so.
+TEST_F(PackersTest, OnePerCoreFollowsTheAffinity) {
+    startWith(u"0");
+    usePacker();
+    {
+        const TwoCores two;
+        if (!two.narrowed()) GTEST_SKIP() << "fewer than three cores to narrow from";
+        compress();
+        EXPECT_EQ(frm().run().packers(), 2);
+        EXPECT_EQ(frm().packersMenu().back().text, u"One per core (2)");
+    }
+    compress();
+    EXPECT_EQ(frm().run().packers(), platform::usableCores());
+    EXPECT_GT(platform::usableCores(), 2);
 }
 
 }  // namespace
