@@ -6,9 +6,12 @@
 // that tests each entry again), the rows going into the list, and the first
 // paint. Medians of five rounds.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -69,27 +72,39 @@ int main(int argc, char** argv) {
 
     std::vector<double> drop, find, walk, tests, rowsIn, paint;
     int rows = 0;
-    for (int round = 0; round < 5; ++round) {
+    const int rounds = std::getenv("MORVEL_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("MORVEL_BENCH_ROUNDS"))) : 5;
+    for (int round = 0; round < rounds; ++round) {
         {
             morvel::qt::MainWindow w;
             w.controls().chkSubfolders.setValue(1);
             w.show();
             QApplication::processEvents();
             // The drop as the system delivers it: a drop event on the
-            // list's viewport carrying the folder's URL.
+            // list's viewport carrying the folder's URL, after
             QWidget* viewport = w.widgets().lstFiles->viewport();
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(root.string()))});
-            QDropEvent event(QPointF(viewport->rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
-                             Qt::NoModifier);
+            // the drag enters and moves first, as the platform delivers it.
+            const QPoint at = viewport->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             FirstPaint firstPaint(*viewport);
             QElapsedTimer t;
             t.start();
             QCoreApplication::sendEvent(viewport, &event);
-            while (!firstPaint.painted() && secondsSince(t) < 120)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            // A timer wakes the wait, so that a paint that never comes ends
+            // it after 60 s.
+            QTimer wake;
+            wake.start(10);
+            while (!firstPaint.painted() && secondsSince(t) < 60)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             drop.push_back(secondsSince(t));
-            if (!firstPaint.painted()) std::printf("(the list did not paint within 120 s of the drop)\n");
+            if (!firstPaint.painted())
+                std::printf("(the list did not paint within 60 s of the drop; %d rows)\n",
+                            w.controls().lstFiles.listCount());
             rows = w.controls().lstFiles.listCount();
         }
         {
