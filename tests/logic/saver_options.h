@@ -13,10 +13,11 @@ struct SaverOptions {
     std::u16string path;  // long, so that every write takes a while
     std::int16_t portable, subfolders, backups, compressionIndex, silenceIndex;
     bool compress;
+    std::int32_t packers;
 };
 
-inline const SaverOptions kSaverA{u"/opt/" + std::u16string(2000, u'a') + u"/upx", 0, 0, 0, 0, 0, true};
-inline const SaverOptions kSaverB{u"/media/" + std::u16string(2000, u'b') + u"/upx", 1, 1, 1, 10, 3, false};
+inline const SaverOptions kSaverA{u"/opt/" + std::u16string(2000, u'a') + u"/upx", 0, 0, 0, 0, 0, true, 1};
+inline const SaverOptions kSaverB{u"/media/" + std::u16string(2000, u'b') + u"/upx", 1, 1, 1, 10, 3, false, 8};
 
 inline void applySaverOptions(FakeWindow& w, const SaverOptions& o) {
     w.txtUPXSource.value = o.path;
@@ -26,6 +27,7 @@ inline void applySaverOptions(FakeWindow& w, const SaverOptions& o) {
     w.cboCompression.index = o.compressionIndex;
     w.cboSilence.index = o.silenceIndex;
     (o.compress ? w.optCompress : w.optDecompress).setValue(true);
+    w.frm.lstFiles_ChoosePackers(o.packers);
 }
 
 struct SavedKey {
@@ -48,6 +50,7 @@ inline std::vector<SavedKey> savedKeys() {
         {"General", "Compression", {"True", "False"}},
         {"General", "Operation", {"Compress", "Decompress"}},
         {"General", "SilenceLevel", {"0", "3"}},
+        {"General", "Packers", {"1", "8"}},
         {"Portable", "PortablePath", {b.substr(1), b.substr(1)}},  // B's packer lies outside the program folder
         {"Portable alpha", "PortableDrive", {"/", "/"}},
     };
