@@ -65,7 +65,7 @@ inline constexpr std::array<std::u16string_view, 4> kSilenceEntries = {
     u"Output (Silence all output)"};
 
 // The file list's context menu, top to bottom; an empty text is a
-// separator.
+// separator. "Packers at once" opens a submenu.
 enum ListMenuEntry {
     kListRemove,
     kListClear,
@@ -75,16 +75,22 @@ enum ListMenuEntry {
     kListRestore,
     kListFileEnd,
     kListPackerOptions,
+    kListPackers,
 };
-inline constexpr std::array<std::u16string_view, 8> kListMenu = {
+inline constexpr std::array<std::u16string_view, 9> kListMenu = {
     u"Remove", u"Clear list", u"Add files\u2026", u"Add folder\u2026", u"", u"Restore from backup", u"",
-    u"Packer options\u2026"};
+    u"Packer options\u2026", u"Packers at once"};
 
 // The dialog of "Packer options…": its title, and the note under its line.
 inline constexpr std::u16string_view kPackerOptionsTitle = u"Packer options";
 inline constexpr std::u16string_view kPackerOptionsNote =
     u"Passed to the packer after the level and silence switches, before each file's name. Blanks separate "
     u"options, double quotes group words, \\\" is a quote.";
+
+// The "Packers at once" submenu: these counts, then one packer per core,
+// shown as "One per core (N)" with N the cores the program may use now.
+inline constexpr std::array<std::int32_t, 4> kPackersCounts = {1, 2, 4, 8};
+inline constexpr std::u16string_view kPackersPerCore = u"One per core";
 
 // What a screen reader speaks for the controls whose caption says
 // nothing of them, and the title of the dialog that chooses the packer.

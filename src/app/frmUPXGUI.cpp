@@ -56,6 +56,7 @@ void frmUPXGUI::cmdCompress_Click(std::optional<std::uint32_t> eventTimeMs) {
     handle([this, eventTimeMs] {
         if (!run_->running()) {
             runClicked_ = eventTimeMs;
+            applyPackers();
             run_->start();
             return;
         }

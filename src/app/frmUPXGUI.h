@@ -14,6 +14,7 @@
 
 #include "app/controls.h"
 #include "app/log.h"
+#include "app/packers_setting.h"
 #include "common/error.h"
 
 namespace morvel {
@@ -93,6 +94,13 @@ public:
     bool canRestoreFromBackup() const;
     // The packer options dialog; the options take effect at the next run.
     void lstFiles_PackerOptions();
+    // The context menu's "Packers at once" submenu: its entries as it
+    // opens, and the choice of one (an entry's setting), which applies from
+    // the next run and is saved at close.
+    std::vector<PackersMenuEntry> packersMenu() const;
+    void lstFiles_ChoosePackers(std::int32_t setting);
+    // The setting as loaded or chosen: 1 to 64, or kOnePerCore.
+    std::int32_t packersSetting() const { return packers_; }
 
     // The window's only way to write to the log: appends text and a line
     // break at the end, in one colour, centred; leaves the caret at the end.
@@ -120,6 +128,10 @@ private:
     void editPackerOptions();
     void loadSettings();
     void loadOperation();
+    void loadPackers();
+    // Gives the run the packers of the setting; one per core is counted
+    // afresh, as the program's affinity may have changed.
+    void applyPackers();
     // Tells the user, in a message box, when the settings cannot be saved.
     void saveSettings();
     bool loadWhole(const std::u16string& key, const std::u16string& def,
@@ -132,6 +144,7 @@ private:
     Log log_;
     std::unique_ptr<BatchRun> run_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
+    std::int32_t packers_ = kDefaultPackers;
     std::optional<std::uint32_t> runClicked_;  // the event time of the click that started the latest run
 };
 

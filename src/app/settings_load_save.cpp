@@ -128,6 +128,7 @@ void frmUPXGUI::loadSettings() {
     // Taken as written; options that cannot be split are refused at the
     // next Compress, with the line that says why.
     run_->setExtraOptions(ReadINI(u"General", u"ExtraOptions", u""));
+    loadPackers();
 
     AddLog(u"Welcome to Morvel - a UPX GUI by Brenlow", clrWhite);
     AddLog(u"-------------------------------------------------", clrWhite);
@@ -135,6 +136,20 @@ void frmUPXGUI::loadSettings() {
     for (const std::u16string& line : badSettings_) AddLog(line, clrRed);
     badSettings_.clear();
     if (!searchLine.empty()) AddLog(searchLine, searchColour);
+}
+
+// Older copies know no "Packers" and leave it alone; this one reads a file
+// without it as one packer, today's run.
+void frmUPXGUI::loadPackers() {
+    const std::u16string text = ReadINI(u"General", u"Packers", decimal(kDefaultPackers));
+    const std::optional<std::int16_t> n = settings::wholeNumber(text);
+    if (n && validPackers(*n)) {
+        packers_ = *n;
+    } else {
+        packers_ = kDefaultPackers;
+        badSettings_.push_back(badValueLine(u"Packers", text));
+    }
+    applyPackers();
 }
 
 // "Compression" is what every copy of the program reads, and alone it tells
@@ -186,6 +201,7 @@ void frmUPXGUI::saveSettings() {
     values.push_back({u"General", u"Operation", std::u16string(operation)});
     values.push_back({u"General", u"SilenceLevel", decimal(c_.cboSilence.listIndex())});
     values.push_back({u"General", u"ExtraOptions", run_->extraOptions()});
+    values.push_back({u"General", u"Packers", decimal(packers_)});
 
     // A line break or NUL would break the file's lines (such a packer path
     // can come from a file name, or from a NUL in the file). Such a value is

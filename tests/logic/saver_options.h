@@ -15,11 +15,12 @@ struct SaverOptions {
     std::int16_t portable, subfolders, backups, compressionIndex, silenceIndex;
     bool compress;
     std::u16string extraOptions;
+    std::int32_t packers;
 };
 
-inline const SaverOptions kSaverA{u"/opt/" + std::u16string(2000, u'a') + u"/upx", 0, 0, 0, 0, 0, true, u""};
+inline const SaverOptions kSaverA{u"/opt/" + std::u16string(2000, u'a') + u"/upx", 0, 0, 0, 0, 0, true, u"", 1};
 inline const SaverOptions kSaverB{u"/media/" + std::u16string(2000, u'b') + u"/upx", 1, 1, 1, 10, 3, false,
-                                  u"--lzma \"a b\""};
+                                  u"--lzma \"a b\"", 8};
 
 inline void applySaverOptions(FakeWindow& w, const SaverOptions& o) {
     w.txtUPXSource.value = o.path;
@@ -30,6 +31,7 @@ inline void applySaverOptions(FakeWindow& w, const SaverOptions& o) {
     w.cboSilence.index = o.silenceIndex;
     (o.compress ? w.optCompress : w.optDecompress).setValue(true);
     w.frm.run().setExtraOptions(o.extraOptions);
+    w.frm.lstFiles_ChoosePackers(o.packers);
 }
 
 struct SavedKey {
@@ -53,6 +55,7 @@ inline std::vector<SavedKey> savedKeys() {
         {"General", "Operation", {"Compress", "Decompress"}},
         {"General", "SilenceLevel", {"0", "3"}},
         {"General", "ExtraOptions", {"", "--lzma \"a b\""}},
+        {"General", "Packers", {"1", "8"}},
         {"Portable", "PortablePath", {b.substr(1), b.substr(1)}},  // B's packer lies outside the program folder
         {"Portable alpha", "PortableDrive", {"/", "/"}},
     };

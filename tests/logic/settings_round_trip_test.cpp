@@ -22,7 +22,7 @@ constexpr char kMark[] = "\xEF\xBB\xBF";
 std::string fileText(const std::string& compression, const std::string& operation) {
     return "[General]\nPath=/opt/upx/upx\nSubfolders=1\nPortable=0\nPortablePath=/opt/upx/upx\nBackups=0\n"
            "CompressionLevel=9\nCompression=" +
-           compression + "\nOperation=" + operation + "\nSilenceLevel=2\nExtraOptions=--lzma \"a b\"\n";
+           compression + "\nOperation=" + operation + "\nSilenceLevel=2\nExtraOptions=--lzma \"a b\"\nPackers=4\n";
 }
 
 std::string withBreaks(std::string text, const std::string& lineBreak) {
@@ -130,8 +130,9 @@ TEST_F(SettingsRoundTrip, ChosenOperationChangesOnlyItsLines) {
     }
 }
 
-// A file of a copy that knows only "Compression": the close adds the new
-// key at the end of the section, and the mark keeps the file one section.
+// A file of a copy that knows only "Compression" and not "Packers": the
+// close adds the new keys at the end of the section, and the mark keeps the
+// file one section.
 TEST_F(SettingsRoundTrip, FileWithoutOperationGainsIt) {
     for (const bool marked : {false, true}) {
         SCOPED_TRACE(marked ? "mark" : "no mark");
@@ -144,7 +145,7 @@ TEST_F(SettingsRoundTrip, FileWithoutOperationGainsIt) {
         loadAndClose(w);
         EXPECT_TRUE(w.optDecompress.value());
         EXPECT_EQ(w.chkBackups.state, 1);
-        EXPECT_EQ(bytesOf(settingsFile()), prefix + before + "Operation=Decompress\r\nExtraOptions=\r\n");
+        EXPECT_EQ(bytesOf(settingsFile()), prefix + before + "Operation=Decompress\r\nExtraOptions=\r\nPackers=1\r\n");
     }
 }
 
@@ -164,7 +165,7 @@ TEST_F(SettingsRoundTrip, MarkedFileHoldsUtf8Paths) {
     const std::string packer8 = root8 + "na\xC3\xAFve dir" + platform::toAnsi(sep) + name8;
     const std::string other8 = root8 + "caf\xC3\xA9" + platform::toAnsi(sep) + name8;
     const std::string rest = "Subfolders=0\r\nPortable=0\r\nBackups=0\r\nCompressionLevel=0\r\nCompression=True\r\n"
-                             "Operation=Compress\r\nSilenceLevel=0\r\nExtraOptions=\r\n";
+                             "Operation=Compress\r\nSilenceLevel=0\r\nExtraOptions=\r\nPackers=1\r\n";
     folder.file("Settings.ini",
                 kMark + ("[General]\r\nPath=" + packer8 + "\r\n" + rest + "PortablePath=" + packer8 + "\r\n"));
     {

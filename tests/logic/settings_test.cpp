@@ -1,6 +1,7 @@
 // The options and the packer path restored at start and saved at close.
 #include <filesystem>
 
+#include "app/batch_run.h"
 #include "app/list_entry.h"
 #include "app/packer_search.h"
 #include "logic_fixture.h"
@@ -120,6 +121,8 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
         {u"SilenceLevel", u"quiet"},
         {u"Backups", u"yes"},         {u"Subfolders", u""},         {u"Backups", u"3"},
         {u"SilenceLevel", u"40000"},  {u"Portable", u"on"},         {u"Compression", u"maybe"},
+        {u"Packers", u"65"},          {u"Packers", u"-1"},          {u"Packers", u"all"},
+        {u"Packers", u""},            {u"Packers", u"99999"},
     };
     for (const BadCase& c : cases) {
         const std::u16string key = c.key, value = c.value;
@@ -152,6 +155,10 @@ TEST_F(SettingsTest, BadValueIsNamedAndTheProgramStarts) {
         }
         if (key == u"Compression") {
             EXPECT_TRUE(w().optCompress.value());
+        }
+        if (key == u"Packers") {
+            EXPECT_EQ(frm().packersSetting(), 1);
+            EXPECT_EQ(frm().run().packers(), 1);
         }
         EXPECT_EQ(readFile(settingsFile()), before);
     }

@@ -83,7 +83,7 @@ TEST_F(SettingsWindowsTest, ComputerWithoutADriveTakesTheProgramsDrive) {
     EXPECT_EQ(readFile(program + "\\Settings.ini"),
               "[General]\r\nPath=" + narrow(drive) + rest + "\r\nSubfolders=0\r\nPortable=1\r\nBackups=0\r\n"
               "CompressionLevel=0\r\nCompression=True\r\nOperation=Compress\r\nSilenceLevel=0\r\n"
-              "ExtraOptions=\r\n[Portable]\r\nPortablePath=" + rest + "\r\n[Portable ALPHA]\r\nPortableDrive=E\r\n"
+              "ExtraOptions=\r\nPackers=1\r\n[Portable]\r\nPortablePath=" + rest + "\r\n[Portable ALPHA]\r\nPortableDrive=E\r\n"
               "[Portable BETA]\r\nPortableDrive=" + narrow(drive) + "\r\n");
 }
 

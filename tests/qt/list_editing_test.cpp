@@ -150,13 +150,13 @@ void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
     QVERIFY(doubles_.messages.empty());
 }
 
-// Remove, Clear list, Add files…, Add folder…, Restore from backup and
-// Packer options… in that order, "" for a separator; Remove, Clear list
-// and Restore only when there is something to act on.
+// Remove, Clear list, Add files…, Add folder…, Restore from backup,
+// Packer options… and Packers at once in that order, "" for a separator;
+// Remove, Clear list and Restore only when there is something to act on.
 void ListEditingTest::contextMenuOffersItsEntries() {
     const auto offered = [](const char* remove, const char* clear, const char* restore) {
         return QStringList{remove, clear, "Add files\u2026", "Add folder\u2026", "", restore, "",
-                           "Packer options\u2026"};
+                           "Packer options\u2026", "Packers at once"};
     };
     QCOMPARE(openMenu(escape), offered("Remove-", "Clear list-", "Restore from backup-"));
     fill(2);

@@ -115,13 +115,16 @@ protected:
         for (int i = 0; i < entry; ++i) place += form::kListMenu[static_cast<std::size_t>(i)].empty() ? 0 : 1;
         return [place](HWND menu) { MenuDriver::choose(menu, place); };
     }
-    // By form::ListMenuEntry, separators as enabled.
+    // By form::ListMenuEntry up to the packers submenu, separators as
+    // enabled; then the submenu.
     static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
         std::vector<MenuEntry> entries;
-        for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+        for (std::size_t i = 0; i < form::kListPackers; ++i) {
             const std::u16string text(form::kListMenu[i]);
             entries.push_back({std::wstring(text.begin(), text.end()), enabled[i]});
         }
+        const std::u16string packers(form::kListMenu[form::kListPackers]);
+        entries.push_back({std::wstring(packers.begin(), packers.end()), true});
         return entries;
     }
 

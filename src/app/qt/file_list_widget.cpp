@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMimeData>
 
@@ -82,14 +83,15 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
         std::function<void()> run;
         std::function<bool()> can;
     };
-    // By form::ListMenuEntry; an empty text is a separator.
-    const Entry entries[form::kListMenu.size()] = {
+    // By form::ListMenuEntry; an empty text is a separator, and the last
+    // entry is the "Packers at once" submenu.
+    const Entry entries[form::kListPackers] = {
         {edit_.remove, edit_.canRemove}, {edit_.clear, edit_.canClear}, {edit_.addFiles, {}},
         {edit_.addFolder, {}},           {},                            {edit_.restore, edit_.canRestore},
         {},                              {edit_.packerOptions, {}},
     };
     std::vector<std::pair<QAction*, std::function<void()>>> actions;
-    for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+    for (std::size_t i = 0; i < form::kListPackers; ++i) {
         if (form::kListMenu[i].empty()) {
             menu.addSeparator();
             continue;
@@ -98,11 +100,30 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
         action->setEnabled(static_cast<bool>(entries[i].run) && (!entries[i].can || entries[i].can()));
         actions.emplace_back(action, entries[i].run);
     }
+    // Checkable entries, one checked, so that a screen reader says which
+    // count is in force.
+    QMenu* packers = menu.addMenu(toQ(std::u16string(form::kListMenu[form::kListPackers])));
+    packers->setObjectName(QStringLiteral("packersMenu"));
+    std::vector<std::pair<QAction*, std::int32_t>> counts;
+    if (edit_.packersMenu) {
+        auto* group = new QActionGroup(packers);
+        for (const PackersMenuEntry& entry : edit_.packersMenu()) {
+            QAction* action = packers->addAction(toQ(entry.text));
+            action->setCheckable(true);
+            action->setChecked(entry.checked);
+            group->addAction(action);
+            counts.emplace_back(action, entry.setting);
+        }
+    }
+    packers->setEnabled(!counts.empty() && static_cast<bool>(edit_.choosePackers));
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     QAction* chosen = menu.exec(event->globalPos());
     for (const auto& [action, run] : actions) {
         if (action == chosen && run) run();
+    }
+    for (const auto& [action, setting] : counts) {
+        if (action == chosen && edit_.choosePackers) edit_.choosePackers(setting);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/packers_setting.h"
+
 namespace morvel::qt {
 
 class FileListWidget final : public QListWidget {
@@ -14,11 +16,13 @@ public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
     // What the keys and the context menu (form::kListMenu) do; the menu
-    // asks whether Remove, Clear list and Restore from backup can be chosen
-    // each time it opens.
+    // asks whether Remove, Clear list and Restore from backup can be chosen,
+    // and the "Packers at once" entries, each time it opens.
     struct EditHandlers {
         std::function<void()> remove, clear, addFiles, addFolder, restore, packerOptions;
         std::function<bool()> canRemove, canClear, canRestore;
+        std::function<std::vector<PackersMenuEntry>()> packersMenu;
+        std::function<void(std::int32_t setting)> choosePackers;
     };
 
     explicit FileListWidget(QWidget* parent = nullptr);

@@ -61,6 +61,8 @@ MainWindow::MainWindow(DialogOverrides overrides)
         .canRemove = [this] { return frm_.canRemoveSelected(); },
         .canClear = [this] { return frm_.canClearList(); },
         .canRestore = [this] { return frm_.canRestoreFromBackup(); },
+        .packersMenu = [this] { return frm_.packersMenu(); },
+        .choosePackers = [this](std::int32_t setting) { frm_.lstFiles_ChoosePackers(setting); },
     });
 }
 

@@ -12,6 +12,10 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"MorvelWindow";
 
+// The "Packers at once" entries' commands, clear of the menu's own (its
+// entry's place plus one).
+constexpr std::size_t kPackersFirstCommand = 100;
+
 // The DPI messages, for headers of systems that predate them.
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -284,10 +288,11 @@ void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
 void MainWindow::listMenu(POINT at) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    // By form::ListMenuEntry; an empty text is a separator.
-    const bool enabled[form::kListMenu.size()] = {
+    // By form::ListMenuEntry; an empty text is a separator, and the last
+    // entry is the "Packers at once" submenu.
+    const bool enabled[form::kListPackers] = {
         frm_->canRemoveSelected(), frm_->canClearList(), true, true, true, frm_->canRestoreFromBackup(), true, true};
-    for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+    for (std::size_t i = 0; i < form::kListPackers; ++i) {
         if (form::kListMenu[i].empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
@@ -295,11 +300,27 @@ void MainWindow::listMenu(POINT at) {
         const std::u16string text(form::kListMenu[i]);
         AppendMenuW(menu, MF_STRING | (enabled[i] ? 0 : MF_GRAYED), i + 1, wide(text));
     }
+    // Checked radio entries: a screen reader says which count is in force.
+    // Their commands follow the menu's own, from kPackersFirstCommand.
+    const std::vector<PackersMenuEntry> packers = frm_->packersMenu();
+    if (HMENU submenu = CreatePopupMenu()) {
+        for (std::size_t i = 0; i < packers.size(); ++i) {
+            AppendMenuW(submenu, MF_STRING | MFT_RADIOCHECK | (packers[i].checked ? MF_CHECKED : 0),
+                        kPackersFirstCommand + i, wide(packers[i].text));
+        }
+        const std::u16string text(form::kListMenu[form::kListPackers]);
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), wide(text));
+    }
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     const int chosen = static_cast<int>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
-    DestroyMenu(menu);
+    DestroyMenu(menu);  // and the submenu with it
+    if (chosen >= static_cast<int>(kPackersFirstCommand) &&
+        chosen < static_cast<int>(kPackersFirstCommand + packers.size())) {
+        frm_->lstFiles_ChoosePackers(packers[static_cast<std::size_t>(chosen) - kPackersFirstCommand].setting);
+        return;
+    }
     switch (chosen - 1) {
         case form::kListRemove: frm_->lstFiles_RemoveSelected(); break;
         case form::kListClear: frm_->lstFiles_Clear(); break;
