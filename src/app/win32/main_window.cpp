@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "app/form_table.h"
 #include "app/win32/accessible.h"
 #include "app/win32/dpi.h"
@@ -105,11 +107,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
     chkSubfolders_ = std::make_unique<Win32CheckBox>(w_.chkSubfolders, u"chkSubfolders");
     chkPortable_ = std::make_unique<Win32CheckBox>(w_.chkPortable, u"chkPortable");
     chkBackups_ = std::make_unique<Win32CheckBox>(w_.chkBackups, u"chkBackups");
-    const std::vector<HWND> options = {w_.optCompress, w_.optTest, w_.optDecompress, w_.optList};
-    optCompress_ = std::make_unique<Win32OptionButton>(w_.optCompress, options);
-    optTest_ = std::make_unique<Win32OptionButton>(w_.optTest, options);
-    optDecompress_ = std::make_unique<Win32OptionButton>(w_.optDecompress, options);
-    optList_ = std::make_unique<Win32OptionButton>(w_.optList, options);
+    options_ = {w_.optCompress, w_.optTest, w_.optDecompress, w_.optList};
+    optCompress_ = std::make_unique<Win32OptionButton>(w_.optCompress, options_);
+    optTest_ = std::make_unique<Win32OptionButton>(w_.optTest, options_);
+    optDecompress_ = std::make_unique<Win32OptionButton>(w_.optDecompress, options_);
+    optList_ = std::make_unique<Win32OptionButton>(w_.optList, options_);
     cboCompression_ = std::make_unique<Win32ComboBox>(w_.cboCompression, u"cboCompression");
     cboSilence_ = std::make_unique<Win32ComboBox>(w_.cboSilence, u"cboSilence");
     rtbLog_ = std::make_unique<Win32RichTextBox>(w_.rtbLog, u"rtbLog");
@@ -242,6 +244,10 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
                 self->frm_->lstFiles_RemoveSelected();
                 return 0;
             }
+            if (wParam == VK_APPS) {
+                SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+                return 0;
+            }
             if (wParam == 'A' && control && !others) {
                 // Every row, as in the shell's lists; the list box has no
                 // key for it.
@@ -252,9 +258,12 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
         }
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
-            // Shift+F10 opens the context menu, as the Menu key does; its key
-            // up would otherwise go on to open the window's system menu.
-            if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        case WM_KEYUP:
+            // Shift+F10 and the Menu key open the context menu on the key's
+            // press (not every system turns them into WM_CONTEXTMENU); the
+            // key up is kept from the system as well, which would open the
+            // menu a second time or the window's system menu.
+            if ((wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) || wParam == VK_APPS) {
                 if (message == WM_SYSKEYDOWN) SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
                 return 0;
             }
@@ -479,7 +488,13 @@ void MainWindow::command(int id, int code) {
         case idCboSilence:
             if (code == CBN_EDITCHANGE) cboSilence_->edited();
             break;
-        default: break;
+        default: {
+            // The user checked an option button: Tab now stops at it.
+            HWND from = GetDlgItem(window_, id);
+            if (code == BN_CLICKED && std::find(options_.begin(), options_.end(), from) != options_.end())
+                tabStopOnChecked(options_);
+            break;
+        }
     }
 }
 

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<Win32OptionButton> optTest_;
     std::unique_ptr<Win32OptionButton> optDecompress_;
     std::unique_ptr<Win32OptionButton> optList_;
+    std::vector<HWND> options_;  // the option buttons, one group
     std::unique_ptr<Win32ComboBox> cboCompression_;
     std::unique_ptr<Win32ComboBox> cboSilence_;
     std::unique_ptr<Win32RichTextBox> rtbLog_;

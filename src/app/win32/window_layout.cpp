@@ -20,8 +20,7 @@ constexpr DWORD kFrame = kChild | BS_GROUPBOX;
 // user's cycle.
 constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_3STATE;
 // Only the checked option button is a tab stop, so that Tab into the group
-// lands on it: the button sets and clears WS_TABSTOP as it is checked and
-// unchecked.
+// lands on it (see tabStopOnChecked); the initial one is made with it.
 constexpr DWORD kOption = kChild | BS_AUTORADIOBUTTON;
 constexpr DWORD kLabel = kChild | SS_LEFT | SS_NOPREFIX;
 // The height covers the drop-down list as well: the field keeps its own.
@@ -232,6 +231,7 @@ WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
     for (const form::Control* c : order) {
         ControlClass kind = classOf(c->kind);
         if (first) kind.style |= WS_GROUP;
+        if (c->name == form::kInitialOption) kind.style |= WS_TABSTOP;
         if (c->kind == form::Kind::OptionButton && firstOption) {
             kind.style |= WS_GROUP;
             firstOption = false;
