@@ -272,9 +272,10 @@ TEST_F(AccessibilityTest, ControlsHaveNamesAndSayWhatTheyAre) {
     EXPECT_EQ(std::wstring(text), L"Choose the packer\u2026");
 }
 
-// A combo box is named by the label just before it in the z-order, the
-// search every MSAA client makes; Tab does not stop at the labels, so the
-// keyboard's order is the drawn one still (see TabMovesInTheDrawnOrder).
+// A combo box is named by its label, which comes just before it in the
+// z-order, where Windows' own objects look for a name; Tab does not stop at
+// the labels, so the keyboard's order is the drawn one still (see
+// TabMovesInTheDrawnOrder).
 TEST_F(AccessibilityTest, EachComboBoxComesRightAfterItsLabel) {
     win32::MainWindow& w = loadedWindow();
     const struct {
@@ -287,6 +288,9 @@ TEST_F(AccessibilityTest, EachComboBoxComesRightAfterItsLabel) {
         EXPECT_EQ(GetWindow(c.combo, GW_HWNDPREV), c.label);
         EXPECT_EQ(ascii(win32::windowText(c.label)), c.caption);
         EXPECT_FALSE(GetWindowLongPtrW(c.label, GWL_STYLE) & WS_TABSTOP);
+        Reader reader(c.combo);
+        ASSERT_TRUE(reader) << "no accessible object";
+        EXPECT_EQ(ascii(reader.name()), c.caption);
     }
 }
 

@@ -177,6 +177,10 @@ MainWindow::MainWindow(DialogOverrides overrides)
     annotate(w_.txtUPXSource, {windowText(w_.Frame2), {}, 0, STATE_SYSTEM_READONLY, nullptr});
     annotate(w_.cmdUPXSourceBrowse, {std::u16string(form::kBrowseName), {}, 0, 0, nullptr});
     annotate(w_.rtbLog, {std::u16string(form::kLogName), {}, 0, STATE_SYSTEM_READONLY, nullptr});
+    // The label before each combo box names it for Windows' own objects;
+    // Wine's name a combo box by its text.
+    annotate(w_.cboCompression, {windowText(w_.Label1), {}, 0, 0, nullptr});
+    annotate(w_.cboSilence, {windowText(w_.Label2), {}, 0, 0, nullptr});
     showFocusFrame(w_.lstFiles, CLR_INVALID, false);
     showFocusFrame(w_.rtbLog, kLogBackground, true);
 }
