@@ -23,6 +23,13 @@ HRESULT textAnswer(const std::u16string& text, BSTR* out) {
 }  // namespace
 
 ControlAccessible::ControlAccessible(HWND window, AccessibleLook look) : window_(window), look_(std::move(look)) {
+    // A control with an object of its own (the rich edit has one on
+    // Windows) keeps it underneath; the others get the system's.
+    const LRESULT own = SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    if (own > 0 &&
+        SUCCEEDED(ObjectFromLresult(own, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&system_))) && system_)
+        return;
+    system_ = nullptr;
     const HRESULT made =
         CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&system_));
     if (FAILED(made) || !system_) throw Error(static_cast<std::int32_t>(made), u"oleacc", u"No accessible object");

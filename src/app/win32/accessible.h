@@ -2,8 +2,8 @@
 // What a screen reader reads of a control (MSAA's IAccessible), where the
 // system's own object for it says too little: a control's name and
 // description, the read-only state, and for the file list each row's result
-// as the row's description. Everything else comes from the system's object
-// for the control. The object answers the control's WM_GETOBJECT, which
+// as the row's description. Everything else comes from the control's own
+// object or the system's for it. The object answers the control's WM_GETOBJECT, which
 // every client asks (Dynamic Annotation would serve on Windows, but Wine
 // only has stubs for it).
 #include <oleacc.h>
@@ -33,8 +33,9 @@ struct AccessibleLook {
 
 class ControlAccessible final : public IAccessible {
 public:
-    // The object of `window`'s client area (OBJID_CLIENT) with that look.
-    // Throws morvel::Error when the system has no object to build on.
+    // The object of `window`'s client area (OBJID_CLIENT) with that look,
+    // made before the control answers with it. Throws morvel::Error when
+    // there is no object to build on.
     ControlAccessible(HWND window, AccessibleLook look);
     ControlAccessible(const ControlAccessible&) = delete;
     ControlAccessible& operator=(const ControlAccessible&) = delete;
