@@ -87,7 +87,9 @@ TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
         std::vector<std::wstring> filters;
         std::wstring shownFirst;
         std::wstring startedIn;
+        std::wstring title;
         ModalDriver driver("the file dialog", [&](HWND d) {
+            title = textOf(d);
             if (startedIn.empty()) {
                 wchar_t shown[MAX_PATH] = {};
                 SendMessageW(d, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown));
@@ -122,6 +124,7 @@ TEST(RealDialogs, FileDialogGivesTheChosenPathOrNothing) {
             << "started in " << std::string(startedIn.begin(), startedIn.end());
         EXPECT_EQ(filters, (std::vector<std::wstring>{L"All UPX Executables", L"All Files"}));
         EXPECT_EQ(shownFirst, L"All UPX Executables");
+        EXPECT_EQ(title, L"Choose the packer");
         EXPECT_EQ(got, choose ? u16(path) : std::u16string());
     }
 }

@@ -43,10 +43,20 @@ Win32OptionButton::Win32OptionButton(HWND button, std::vector<HWND> group)
 
 bool Win32OptionButton::value() const { return SendMessageW(button_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+void tabStopOnChecked(const std::vector<HWND>& group) {
+    for (HWND button : group) {
+        const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+        const bool checked = SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const LONG_PTR wanted = checked ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        if (wanted != style) SetWindowLongPtrW(button, GWL_STYLE, wanted);
+    }
+}
+
 void Win32OptionButton::setValue(bool selected) {
     if (!selected) {
         // The program may leave the group with none selected.
         SendMessageW(button_, BM_SETCHECK, BST_UNCHECKED, 0);
+        tabStopOnChecked(group_);
         return;
     }
     // BM_SETCHECK alone leaves the others of the group checked; a click
@@ -55,6 +65,7 @@ void Win32OptionButton::setValue(bool selected) {
         if (other != button_) SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     SendMessageW(button_, BM_SETCHECK, BST_CHECKED, 0);
+    tabStopOnChecked(group_);
 }
 
 Win32ComboBox::Win32ComboBox(HWND combo, std::u16string name) : combo_(combo), name_(std::move(name)) {}

@@ -50,6 +50,10 @@ private:
     std::u16string name_;
 };
 
+// Makes the checked buttons of the group its only tab stops. The buttons
+// do so themselves as they are checked on some systems, not on all.
+void tabStopOnChecked(const std::vector<HWND>& group);
+
 // A BS_AUTORADIOBUTTON of the window's one group, which lists every
 // button of the group, this one included.
 class Win32OptionButton final : public controls::OptionButton {

@@ -70,7 +70,8 @@ std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<contro
 std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters,
                                              const std::u16string& startFolder) {
     if (override_) return override_(filters, startFolder);
-    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, nullptr, 0, startFolder);
+    const std::u16string title(form::kBrowseDialogTitle);
+    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, wide(title), 0, startFolder);
     if (!answer) return {};
     return fromWide(answer->data(), wcslen(answer->data()));
 }

@@ -3,8 +3,12 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "app/form_table.h"
+#include "app/win32/accessible.h"
 #include "app/win32/dpi.h"
+#include "app/win32/focus_frame.h"
 #include "app/win32/window_icon.h"
 
 namespace morvel::win32 {
@@ -107,11 +111,11 @@ MainWindow::MainWindow(DialogOverrides overrides)
     chkSubfolders_ = std::make_unique<Win32CheckBox>(w_.chkSubfolders, u"chkSubfolders");
     chkPortable_ = std::make_unique<Win32CheckBox>(w_.chkPortable, u"chkPortable");
     chkBackups_ = std::make_unique<Win32CheckBox>(w_.chkBackups, u"chkBackups");
-    const std::vector<HWND> options = {w_.optCompress, w_.optTest, w_.optDecompress, w_.optList};
-    optCompress_ = std::make_unique<Win32OptionButton>(w_.optCompress, options);
-    optTest_ = std::make_unique<Win32OptionButton>(w_.optTest, options);
-    optDecompress_ = std::make_unique<Win32OptionButton>(w_.optDecompress, options);
-    optList_ = std::make_unique<Win32OptionButton>(w_.optList, options);
+    options_ = {w_.optCompress, w_.optTest, w_.optDecompress, w_.optList};
+    optCompress_ = std::make_unique<Win32OptionButton>(w_.optCompress, options_);
+    optTest_ = std::make_unique<Win32OptionButton>(w_.optTest, options_);
+    optDecompress_ = std::make_unique<Win32OptionButton>(w_.optDecompress, options_);
+    optList_ = std::make_unique<Win32OptionButton>(w_.optList, options_);
     cboCompression_ = std::make_unique<Win32ComboBox>(w_.cboCompression, u"cboCompression");
     cboSilence_ = std::make_unique<Win32ComboBox>(w_.cboSilence, u"cboSilence");
     rtbLog_ = std::make_unique<Win32RichTextBox>(w_.rtbLog, u"rtbLog");
@@ -162,8 +166,40 @@ MainWindow::MainWindow(DialogOverrides overrides)
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+        // "..." says nothing of what it does.
+        std::wstring browse(form::kBrowseName.begin(), form::kBrowseName.end());
+        tool.uId = reinterpret_cast<UINT_PTR>(w_.cmdUPXSourceBrowse);
+        tool.lpszText = browse.data();
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     SetWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1, reinterpret_cast<DWORD_PTR>(this));
+
+    // What a screen reader reads of the controls whose caption says nothing:
+    // the list's rows with their results, the read-only texts.
+    listRows_ = {[this](std::int32_t row) { return lstFiles_->list(row); },
+                 [this](std::int32_t row) { return lstFiles_->rowToolTip(row); }};
+    annotate(w_.lstFiles, {std::u16string(form::kFileListName), windowText(w_.Frame1), 0, 0, &listRows_});
+    annotate(w_.txtUPXSource, {windowText(w_.Frame2), {}, 0, STATE_SYSTEM_READONLY, nullptr});
+    annotate(w_.cmdUPXSourceBrowse, {std::u16string(form::kBrowseName), {}, 0, 0, nullptr});
+    annotate(w_.rtbLog, {std::u16string(form::kLogName), {}, 0, STATE_SYSTEM_READONLY, nullptr});
+    // The label before each combo box names it for Windows' own objects;
+    // Wine's name a combo box by its text.
+    annotate(w_.cboCompression, {windowText(w_.Label1), {}, 0, 0, nullptr});
+    annotate(w_.cboSilence, {windowText(w_.Label2), {}, 0, 0, nullptr});
+    showFocusFrame(w_.lstFiles, CLR_INVALID, false);
+    showFocusFrame(w_.rtbLog, kLogBackground, true);
+}
+
+void MainWindow::annotate(HWND control, AccessibleLook look) {
+    try {
+        auto* object = new ControlAccessible(control, std::move(look));
+        answerAccessibleQueries(control, object);
+        object->Release();
+        annotated_.push_back(control);
+    } catch (const Error&) {
+        // Without the system's object to build on the control keeps what the
+        // system says of it.
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -172,6 +208,9 @@ MainWindow::~MainWindow() {
         RemoveWindowSubclass(w_.lstFiles, &MainWindow::listProc, 1);
         RemoveWindowSubclass(w_.Frame1, &MainWindow::listFrameProc, 1);
         RemoveWindowSubclass(w_.rtbLog, &MainWindow::logProc, 1);
+        for (HWND control : annotated_) stopAnsweringAccessibleQueries(control);
+        stopFocusFrame(w_.lstFiles);
+        stopFocusFrame(w_.rtbLog);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
@@ -214,6 +253,10 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
                 self->frm_->lstFiles_RemoveSelected();
                 return 0;
             }
+            if (wParam == VK_APPS) {
+                SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+                return 0;
+            }
             if (wParam == 'A' && control && !others) {
                 // Every row, as in the shell's lists; the list box has no
                 // key for it.
@@ -222,6 +265,18 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         }
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_KEYUP:
+            // Shift+F10 and the Menu key open the context menu on the key's
+            // press (not every system turns them into WM_CONTEXTMENU); the
+            // key up is kept from the system as well, which would open the
+            // menu a second time or the window's system menu.
+            if ((wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) || wParam == VK_APPS) {
+                if (message == WM_SYSKEYDOWN) SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+                return 0;
+            }
+            break;
         case WM_CHAR:
             // Ctrl+A's character would start the list's search for a row
             // that begins with it.
@@ -241,7 +296,8 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
         }
         case WM_CONTEXTMENU: {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (at.x == -1 && at.y == -1) {
+            const bool fromKeyboard = at.x == -1 && at.y == -1;
+            if (fromKeyboard) {
                 // From the keyboard: at the current row, or at the list's
                 // corner when no row is in view.
                 RECT row{};
@@ -252,7 +308,7 @@ LRESULT CALLBACK MainWindow::listProc(HWND list, UINT message, WPARAM wParam, LP
                 at = POINT{row.left, row.bottom};
                 ClientToScreen(list, &at);
             }
-            self->listMenu(at);
+            self->listMenu(at, fromKeyboard);
             return 0;
         }
         default: break;
@@ -285,7 +341,7 @@ void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
     if (taken) frm_->lstFiles_OLEDragDrop(names);
 }
 
-void MainWindow::listMenu(POINT at) {
+void MainWindow::listMenu(POINT at, bool fromKeyboard) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     // By form::ListMenuEntry; an empty text is a separator, and the last
@@ -311,6 +367,9 @@ void MainWindow::listMenu(POINT at) {
         const std::u16string text(form::kListMenu[form::kListPackers]);
         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), wide(text));
     }
+    // Opened from the keyboard, the menu starts with its first entry active,
+    // as the shell's do: the menu's loop takes this Down key first.
+    if (fromKeyboard) PostMessageW(w_.lstFiles, WM_KEYDOWN, VK_DOWN, 0);
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     const int chosen = static_cast<int>(
@@ -369,6 +428,17 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = toolTipText_.data();
             return 0;
         }
+        case DM_GETDEFID: {
+            // Return presses the focused push button, as Space does; the
+            // dialog keys ask the window which button Return presses.
+            HWND focus = GetFocus();
+            if (focus == w_.cmdCompress || focus == w_.cmdUPXSourceBrowse)
+                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+            return 0;
+        }
+        case WM_GETOBJECT:
+            if (const LRESULT alert = runProgress_->announcement().answer(wParam, lParam)) return alert;
+            break;
         case WM_CLOSE:
             // Nothing refuses the close: the logic saves the settings and
             // ends the program from inside this handler.
@@ -452,7 +522,13 @@ void MainWindow::command(int id, int code) {
         case idCboSilence:
             if (code == CBN_EDITCHANGE) cboSilence_->edited();
             break;
-        default: break;
+        default: {
+            // The user checked an option button: Tab now stops at it.
+            HWND from = GetDlgItem(window_, id);
+            if (code == BN_CLICKED && std::find(options_.begin(), options_.end(), from) != options_.end())
+                tabStopOnChecked(options_);
+            break;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/frmUPXGUI.h"
+#include "app/win32/accessible.h"
 #include "app/win32/basic_controls.h"
 #include "app/win32/dialogs.h"
 #include "app/win32/drop_target.h"
@@ -59,7 +60,9 @@ private:
     // intake when it was let go over the list, and released.
     void takeDroppedFiles(HWND receiver, HDROP drop);
     // The file list's context menu at a screen point; runs what is chosen.
-    void listMenu(POINT at);
+    void listMenu(POINT at, bool fromKeyboard);
+    // The control answers a screen reader's questions with that look.
+    void annotate(HWND control, AccessibleLook look);
 
     HWND window_ = nullptr;
     WindowControls w_{};
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<Win32OptionButton> optTest_;
     std::unique_ptr<Win32OptionButton> optDecompress_;
     std::unique_ptr<Win32OptionButton> optList_;
+    std::vector<HWND> options_;  // the option buttons, one group
     std::unique_ptr<Win32ComboBox> cboCompression_;
     std::unique_ptr<Win32ComboBox> cboSilence_;
     std::unique_ptr<Win32RichTextBox> rtbLog_;
@@ -95,6 +99,8 @@ private:
     FileDropTarget* dropTarget_ = nullptr;
     std::vector<HWND> dropTakers_;  // the windows registered for OLE drops, revoked at the end
     HWND lastFocus_ = nullptr;
+    AccessibleRows listRows_;
+    std::vector<HWND> annotated_;  // the controls that answer with an object of the window's
     bool loaded_ = false;
     bool quitOnDestroy_ = false;
 };

@@ -39,7 +39,7 @@ void styleLogView(HWND edit) {
     // Every appended line would otherwise stay in the undo buffer for good.
     SendMessageW(edit, EM_SETUNDOLIMIT, 0, 0);
     // White, green (0, 167, 0) and red (210, 0, 0) text must all read well.
-    SendMessageW(edit, EM_SETBKGNDCOLOR, 0, RGB(0, 0, 0));
+    SendMessageW(edit, EM_SETBKGNDCOLOR, 0, kLogBackground);
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |

@@ -12,6 +12,9 @@
 
 namespace morvel::win32 {
 
+// The log's background, black.
+inline constexpr COLORREF kLogBackground = RGB(0, 0, 0);
+
 // The RichEdit window class, loading its library on first use; empty when
 // no RichEdit library could be loaded.
 const wchar_t* richEditClass();

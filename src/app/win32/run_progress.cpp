@@ -14,9 +14,10 @@ void Win32RunProgress::fileDone(std::int32_t done, std::int32_t files, bool fail
     taskbar_.show(static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(files), failed);
 }
 
-void Win32RunProgress::runOver(const std::u16string&) {
+void Win32RunProgress::runOver(const std::u16string& summary) {
     SetWindowTextW(window_, wide(std::u16string(form::kCaption)));
     taskbar_.hide();
+    announcement_.announce(summary);
 }
 
 }  // namespace morvel::win32

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "app/win32/dpi.h"
@@ -18,7 +19,9 @@ constexpr DWORD kFrame = kChild | BS_GROUPBOX;
 // A click is handled by the window, which keeps the grey state out of the
 // user's cycle.
 constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_3STATE;
-constexpr DWORD kOption = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
+// Only the checked option button is a tab stop, so that Tab into the group
+// lands on it (see tabStopOnChecked); the initial one is made with it.
+constexpr DWORD kOption = kChild | BS_AUTORADIOBUTTON;
 constexpr DWORD kLabel = kChild | SS_LEFT | SS_NOPREFIX;
 // The height covers the drop-down list as well: the field keeps its own.
 constexpr DWORD kCombo = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
@@ -162,6 +165,29 @@ void fitListRows(HWND list, HFONT font, int dpi) {
     SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
 }
 
+// The label of each combo box. A screen reader names a control without a
+// caption of its own by the static text just before it in the z-order, so
+// each label is made directly before its combo box; labels take no focus,
+// so Tab and the groups stay as the tab indexes say.
+constexpr std::pair<std::u16string_view, std::u16string_view> kComboLabels[] = {
+    {u"cboCompression", u"Label1"},
+    {u"cboSilence", u"Label2"},
+};
+
+std::u16string_view labelOf(std::u16string_view combo) {
+    for (const auto& [box, label] : kComboLabels) {
+        if (box == combo) return label;
+    }
+    return {};
+}
+
+bool isComboLabel(std::u16string_view name) {
+    for (const auto& [box, label] : kComboLabels) {
+        if (label == name) return true;
+    }
+    return false;
+}
+
 void fill(HWND combo, std::span<const std::u16string_view> entries) {
     for (std::u16string_view entry : entries) {
         const std::u16string text(entry);
@@ -196,9 +222,16 @@ WindowControls buildWindowControls(HWND window, UINT dpi, ControlFonts& fonts) {
     // window's first group; the first option button opens the option
     // group, which the end of the controls closes.
     bool first = true, firstOption = true;
+    std::vector<const form::Control*> order;
     for (const form::Control* c : form::inTabOrder()) {
+        if (isComboLabel(c->name)) continue;
+        if (const std::u16string_view label = labelOf(c->name); !label.empty()) order.push_back(&form::control(label));
+        order.push_back(c);
+    }
+    for (const form::Control* c : order) {
         ControlClass kind = classOf(c->kind);
         if (first) kind.style |= WS_GROUP;
+        if (c->name == form::kInitialOption) kind.style |= WS_TABSTOP;
         if (c->kind == form::Kind::OptionButton && firstOption) {
             kind.style |= WS_GROUP;
             firstOption = false;
