@@ -64,10 +64,17 @@ inline constexpr std::array<std::u16string_view, 4> kSilenceEntries = {
     u"None (display all output)", u"Warning (Silence warnings)", u"Error (Silence errors)",
     u"Output (Silence all output)"};
 
-// The file list's context menu, top to bottom.
-enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder };
-inline constexpr std::array<std::u16string_view, 4> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
-                                                                 u"Add folder\u2026"};
+// The file list's context menu, top to bottom; a separator goes before
+// each entry that starts a group.
+enum ListMenuEntry { kListRemove, kListClear, kListAddFiles, kListAddFolder, kListOpenFolder };
+inline constexpr std::array<std::u16string_view, 5> kListMenu = {u"Remove", u"Clear list", u"Add files\u2026",
+                                                                 u"Add folder\u2026", u"Open containing folder"};
+constexpr bool startsGroup(ListMenuEntry entry) { return entry == kListOpenFolder; }
+
+// The log's context menu, top to bottom; a separator before "Clear log".
+enum LogMenuEntry { kLogCopy, kLogSelectAll, kLogClear, kLogSaveAs };
+inline constexpr std::array<std::u16string_view, 4> kLogMenu = {u"Copy", u"Select all", u"Clear log",
+                                                                u"Save log as\u2026"};
 
 // What a screen reader speaks for the controls whose caption says
 // nothing of them, and the title of the dialog that chooses the packer.

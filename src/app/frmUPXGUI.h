@@ -43,6 +43,8 @@ public:
         controls::AddFilesDialog& cdlAddFiles;
         controls::DoubleClickTime& doubleClickTime;
         controls::RunProgress& runProgress;
+        controls::FileSaveDialog& cdlSaveLog;
+        controls::FileManager& fileManager;
     };
 
     explicit frmUPXGUI(Controls controls);
@@ -85,6 +87,19 @@ public:
     // Whether the context menu's Remove and Clear list can be chosen now.
     bool canRemoveSelected() const;
     bool canClearList() const;
+    // Opens the desktop's file manager at the current row's folder (with
+    // the file selected where it can); a row whose file is gone is named in
+    // the log instead. It can be chosen when there is a current row.
+    void lstFiles_OpenContainingFolder();
+    bool canOpenContainingFolder() const;
+
+    // The log's context menu (Copy and Select all are the control's own).
+    // Clearing is allowed during a run, which goes on writing below.
+    void rtbLog_Clear();
+    // Asks for a file name and writes the log there as plain UTF-8 text;
+    // a failed save says why in a message box and leaves an old file as it
+    // was.
+    void rtbLog_SaveAs();
 
     // The window's only way to write to the log: appends text and a line
     // break at the end, in one colour, centred; leaves the caret at the end.
@@ -108,6 +123,10 @@ private:
     void clearRows();
     void addChosenFiles();
     void addChosenFolder();
+    // The folder the add dialogs open in: the one used last, while it exists.
+    std::u16string addStartFolder() const;
+    void openContainingFolder();
+    void saveLog();
     void loadSettings();
     void loadOperation();
     // Tells the user, in a message box, when the settings cannot be saved.
@@ -123,6 +142,7 @@ private:
     std::unique_ptr<BatchRun> run_;
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
     std::optional<std::uint32_t> runClicked_;  // the event time of the click that started the latest run
+    std::u16string lastAddFolder_;  // of the files or the folder added last through a dialog; not saved
 };
 
 }  // namespace morvel

@@ -187,7 +187,7 @@ void ListEditingTest::aMenuEntryMayOutlastTheMenusDeadline() {
     bool ran = false;
     bool settled = false;  // the driver finished or failed while the dialog was up
     morvel::qt::DialogOverrides overrides = morvel::testing::answeredBy(doubles_);
-    overrides.openFiles = [&](const std::vector<morvel::controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<morvel::controls::FileFilter>&, const std::u16string&) {
         ran = true;
         // The dialog stays up past the menu's deadline: its loop runs until
         // the menu's driver is done or has failed at its deadline.

@@ -172,7 +172,7 @@ TEST_F(ListEditingTest, AMenuEntryMayOutlastTheMenusDeadline) {
     bool ran = false;
     bool settled = false;  // the driver finished or failed while the dialog was up
     win32::DialogOverrides overrides = answeredBy(doubles);
-    overrides.openFiles = [&](const std::vector<controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<controls::FileFilter>&, const std::u16string&) {
         ran = true;
         // The dialog stays up past the menu's deadline: its loop runs until
         // the menu's driver is done or has failed at its deadline.

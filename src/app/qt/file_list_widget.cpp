@@ -79,6 +79,7 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("lstFilesMenu"));
     auto add = [&](form::ListMenuEntry entry, const std::function<void()>& run, const std::function<bool()>& can) {
+        if (form::startsGroup(entry)) menu.addSeparator();
         QAction* action = menu.addAction(toQ(std::u16string(form::kListMenu[entry])));
         action->setEnabled(static_cast<bool>(run) && (!can || can()));
         return std::make_pair(action, run);
@@ -86,7 +87,8 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     const auto entries = {add(form::kListRemove, edit_.remove, edit_.canRemove),
                           add(form::kListClear, edit_.clear, edit_.canClear),
                           add(form::kListAddFiles, edit_.addFiles, {}),
-                          add(form::kListAddFolder, edit_.addFolder, {})};
+                          add(form::kListAddFolder, edit_.addFolder, {}),
+                          add(form::kListOpenFolder, edit_.openFolder, edit_.canOpenFolder)};
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
     QAction* chosen = menu.exec(event->globalPos());

@@ -14,10 +14,11 @@ public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
     // What the keys and the context menu (form::kListMenu) do; the menu
-    // asks whether Remove and Clear list can be chosen each time it opens.
+    // asks whether Remove, Clear list and Open containing folder can be
+    // chosen each time it opens.
     struct EditHandlers {
-        std::function<void()> remove, clear, addFiles, addFolder;
-        std::function<bool()> canRemove, canClear;
+        std::function<void()> remove, clear, addFiles, addFolder, openFolder;
+        std::function<bool()> canRemove, canClear, canOpenFolder;
     };
 
     explicit FileListWidget(QWidget* parent = nullptr);

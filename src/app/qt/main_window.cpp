@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "app/qt/click_event_time.h"
+#include "app/qt/log_menu.h"
 
 namespace morvel::qt {
 
@@ -28,10 +29,13 @@ MainWindow::MainWindow(DialogOverrides overrides)
       programEnd_(std::move(overrides.endProgram)),
       cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
       runProgress_(*this),
-      controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
-                optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
-                cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
-                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_},
+      cdlSaveLog_(*this, std::move(overrides.saveFile)),
+      fileManager_(std::move(overrides.showInFolder)),
+      controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_,   chkPortable_, chkBackups_,
+                optCompress_,   optTest_,        optDecompress_,   optList_,     cboCompression_,
+                cboSilence_,    rtbLog_,         cmdCompress_,     cdlUPX_,      messageBox_,
+                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_, cdlSaveLog_,
+                fileManager_},
       frm_(controls_),
       paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
     rtbLog_.followBeat(paintBeat_);
@@ -55,8 +59,14 @@ MainWindow::MainWindow(DialogOverrides overrides)
         .clear = [this] { frm_.lstFiles_Clear(); },
         .addFiles = [this] { frm_.lstFiles_AddFiles(); },
         .addFolder = [this] { frm_.lstFiles_AddFolder(); },
+        .openFolder = [this] { frm_.lstFiles_OpenContainingFolder(); },
         .canRemove = [this] { return frm_.canRemoveSelected(); },
         .canClear = [this] { return frm_.canClearList(); },
+        .canOpenFolder = [this] { return frm_.canOpenContainingFolder(); },
+    });
+    attachLogMenu(*w_.rtbLog, {
+        .clear = [this] { frm_.rtbLog_Clear(); },
+        .saveAs = [this] { frm_.rtbLog_SaveAs(); },
     });
 }
 

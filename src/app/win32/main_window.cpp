@@ -73,7 +73,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
     : cdlUPX_(std::move(overrides.openFile)),
       messageBox_(std::move(overrides.messageBox)),
       programEnd_(std::move(overrides.endProgram)),
-      cdlAddFiles_(std::move(overrides.openFiles), std::move(overrides.chooseFolder)) {
+      cdlAddFiles_(std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
+      cdlSaveLog_(std::move(overrides.saveFile)),
+      fileManager_(std::move(overrides.showInFolder)) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);
     if (!registerClass()) {
@@ -115,11 +117,12 @@ MainWindow::MainWindow(DialogOverrides overrides)
     cdlUPX_.setOwner(window_);
     messageBox_.setOwner(window_);
     cdlAddFiles_.setOwner(window_);
+    cdlSaveLog_.setOwner(window_);
     runProgress_ = std::make_unique<Win32RunProgress>(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
-        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_});
+        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_, cdlSaveLog_, fileManager_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
     beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
     rtbLog_->followBeat(*beat_);
@@ -283,8 +286,11 @@ void MainWindow::takeDroppedFiles(HWND receiver, HDROP drop) {
 void MainWindow::listMenu(POINT at) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    const bool enabled[] = {frm_->canRemoveSelected(), frm_->canClearList(), true, true};
+    const bool enabled[] = {frm_->canRemoveSelected(), frm_->canClearList(), true, true,
+                            frm_->canOpenContainingFolder()};
+    static_assert(std::size(enabled) == form::kListMenu.size());
     for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+        if (form::startsGroup(static_cast<form::ListMenuEntry>(i))) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         const std::u16string text(form::kListMenu[i]);
         AppendMenuW(menu, MF_STRING | (enabled[i] ? 0 : MF_GRAYED), i + 1, wide(text));
     }
@@ -298,11 +304,48 @@ void MainWindow::listMenu(POINT at) {
         case form::kListClear: frm_->lstFiles_Clear(); break;
         case form::kListAddFiles: frm_->lstFiles_AddFiles(); break;
         case form::kListAddFolder: frm_->lstFiles_AddFolder(); break;
+        case form::kListOpenFolder: frm_->lstFiles_OpenContainingFolder(); break;
         default: break;  // dismissed
     }
 }
 
-LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+void MainWindow::logMenu(POINT at) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    DWORD from = 0, to = 0;
+    SendMessageW(w_.rtbLog, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    for (std::size_t i = 0; i < form::kLogMenu.size(); ++i) {
+        if (i == form::kLogClear) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const bool enabled = i != form::kLogCopy || from != to;
+        const std::u16string text(form::kLogMenu[i]);
+        AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), i + 1, wide(text));
+    }
+    // As for the list's menu: the chosen entry runs after the menu has
+    // closed.
+    const int chosen = static_cast<int>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    switch (chosen - 1) {
+        case form::kLogCopy: SendMessageW(w_.rtbLog, WM_COPY, 0, 0); break;
+        case form::kLogSelectAll: SendMessageW(w_.rtbLog, EM_SETSEL, 0, -1); break;
+        case form::kLogClear: frm_->rtbLog_Clear(); break;
+        case form::kLogSaveAs: frm_->rtbLog_SaveAs(); break;
+        default: break;  // dismissed
+    }
+}
+
+LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+    if (message == WM_CONTEXTMENU) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {
+            // From the keyboard: at the log's top-left corner.
+            at = POINT{0, 0};
+            ClientToScreen(log, &at);
+        }
+        reinterpret_cast<MainWindow*>(data)->logMenu(at);
+        return 0;
+    }
     LRESULT result = DefSubclassProc(log, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         // Tab leaves the log for the next control, as in the rest of the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/frmUPXGUI.h"
+#include "app/system_file_manager.h"
 #include "app/win32/basic_controls.h"
 #include "app/win32/dialogs.h"
 #include "app/win32/drop_target.h"
@@ -60,6 +61,8 @@ private:
     void takeDroppedFiles(HWND receiver, HDROP drop);
     // The file list's context menu at a screen point; runs what is chosen.
     void listMenu(POINT at);
+    // The log's context menu at a screen point; runs what is chosen.
+    void logMenu(POINT at);
 
     HWND window_ = nullptr;
     WindowControls w_{};
@@ -83,6 +86,8 @@ private:
     Win32AddFilesDialog cdlAddFiles_;
     Win32DoubleClickTime doubleClickTime_;
     std::unique_ptr<Win32RunProgress> runProgress_;
+    Win32FileSaveDialog cdlSaveLog_;
+    SystemFileManager fileManager_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
     // The list's tool tip: the result of the row under the mouse.
