@@ -146,14 +146,18 @@ void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
     QVERIFY(doubles_.messages.empty());
 }
 
-// Remove, Clear list, Add files…, Add folder…, in that order; the first two
-// only when there is something to take out.
+// Remove, Clear list, Add files…, Add folder…, then Open containing
+// folder, in that order; the first two only when there is something to
+// take out, the last with a current row.
 void ListEditingTest::contextMenuOffersItsEntries() {
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list-", "Add files\u2026", "Add folder\u2026", "",
+                                            "Open containing folder-"}));
     fill(2);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove-", "Clear list", "Add files\u2026", "Add folder\u2026", "",
+                                            "Open containing folder-"}));
     click(1);
-    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026"}));
+    QCOMPARE(openMenu(escape), (QStringList{"Remove", "Clear list", "Add files\u2026", "Add folder\u2026", "",
+                                            "Open containing folder"}));
     QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r1"}));  // Escape chooses nothing
 }
 
@@ -178,6 +182,13 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
     doubles_.folderAnswer = dir.path().toStdU16String();
     openMenu(choose(kListAddFolder));
     QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("a.bin"), dir.filePath("a.bin")}));
+    // Each dialog opened where the one before it was used.
+    QCOMPARE(doubles_.addFolders, (std::vector<std::u16string>{u"", dir.path().toStdU16String()}));
+
+    // The current row's file goes to the file manager.
+    click(1);
+    openMenu(choose(kListOpenFolder));
+    QCOMPARE(doubles_.shownInFolder, std::vector<std::u16string>{dir.filePath("a.bin").toStdU16String()});
 }
 
 // The menu's deadline is the menu's own: the chosen entry runs once the
@@ -274,12 +285,17 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
     rows.sort();
     QCOMPARE(rows, (QStringList{dir.filePath("a.bin"), dir.filePath("b.bin"), dir.filePath("sub/c.bin")}));
 
+    QString startedIn;
     {
-        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"), [](QFileDialog* d) { d->reject(); });
+        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"), [&](QFileDialog* d) {
+            startedIn = d->directory().path();
+            d->reject();
+        });
         openMenu(choose(morvel::form::kListAddFiles));
         QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     }
     QCOMPARE(rowsOf(*list_).size(), 3);  // a cancel adds nothing
+    QCOMPARE(startedIn, dir.path());     // where Add folder… was used
     QVERIFY(doubles_.messages.empty());
 }
 
