@@ -107,6 +107,7 @@ protected:
     static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
         std::vector<MenuEntry> entries;
         for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
+            if (form::startsGroup(static_cast<form::ListMenuEntry>(i))) entries.push_back({L"", true});
             const std::u16string text(form::kListMenu[i]);
             entries.push_back({std::wstring(text.begin(), text.end()), enabled[i]});
         }
@@ -136,15 +137,16 @@ TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
 }
 
 // Remove and Clear list are offered only when there is something to take
-// out; each entry reaches the logic.
+// out, Open containing folder with a current row; each entry reaches the
+// logic, and the add dialogs open where the one before was used.
 TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     makeWindow();
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, false}));
     fill(4);
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true, false}));
     click(1);
     click(2, MK_CONTROL);
-    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true}));
+    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true}));
     EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3"}));
 
     folder.file("a.bin");
@@ -160,6 +162,10 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     openMenu(choose(form::kListAddFolder));
     EXPECT_EQ(rows().size(), 4u);
     EXPECT_EQ(rows().back(), u16(folder / "a.bin"));
+    EXPECT_EQ(doubles.addFolders, (std::vector<std::u16string>{u"", u16(folder.root())}));
+    click(3);
+    openMenu(choose(form::kListOpenFolder));
+    EXPECT_EQ(doubles.shownInFolder, std::vector<std::u16string>{u16(folder / "a.bin")});
     click(0);
     openMenu(choose(form::kListClear));
     EXPECT_TRUE(rows().empty());
