@@ -17,6 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+HANDLE heldOpen = INVALID_HANDLE_VALUE;  // the old file, for the case that holds it open
+#endif
+
 // Every name in the folder: a failed save leaves no temporary.
 std::vector<std::string> namesOf(const std::string& dir) {
     std::vector<std::string> names;
@@ -140,15 +144,18 @@ TEST_F(LogMenuTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
              EXPECT_EQ(namesOf(f / "out/ro"), std::vector<std::string>{"log.txt"});
          }},
 #else
-        {"old file that is read-only", "log.txt",
+        {"old file held open by another program", "log.txt",
          [](const ScratchFolder& f) {
              f.file("out/log.txt", "old log");
-             return SetFileAttributesA((f / "out/log.txt").c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+             // Without FILE_SHARE_DELETE nothing may take its name.
+             heldOpen = CreateFileA((f / "out/log.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+             return heldOpen != INVALID_HANDLE_VALUE;
          },
          [](const ScratchFolder& f) {
+             CloseHandle(heldOpen);
              EXPECT_EQ(readFile(f / "out/log.txt"), "old log");
              EXPECT_EQ(namesOf(f / "out"), std::vector<std::string>{"log.txt"});
-             SetFileAttributesA((f / "out/log.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
          }},
 #endif
     };

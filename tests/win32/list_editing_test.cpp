@@ -99,6 +99,11 @@ protected:
         SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
         menuDriver = nullptr;
         EXPECT_EQ(driver.failure(), "");
+        // A separator cannot be chosen, whatever state the system reports
+        // for it (Wine reports it greyed).
+        for (MenuEntry& e : offered) {
+            if (e.text.empty()) e.enabled = false;
+        }
         return offered;
     }
     static std::function<void(HWND)> choose(form::ListMenuEntry entry) {
@@ -107,7 +112,7 @@ protected:
     static std::vector<MenuEntry> offered(std::vector<bool> enabled) {
         std::vector<MenuEntry> entries;
         for (std::size_t i = 0; i < form::kListMenu.size(); ++i) {
-            if (form::startsGroup(static_cast<form::ListMenuEntry>(i))) entries.push_back({L"", true});
+            if (form::startsGroup(static_cast<form::ListMenuEntry>(i))) entries.push_back({L"", false});
             const std::u16string text(form::kListMenu[i]);
             entries.push_back({std::wstring(text.begin(), text.end()), enabled[i]});
         }

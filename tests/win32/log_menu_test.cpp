@@ -40,6 +40,11 @@ protected:
         ClientToScreen(log(), &at);
         SendMessageW(log(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(log()), MAKELPARAM(at.x, at.y));
         EXPECT_EQ(driver.failure(), "");
+        // A separator cannot be chosen, whatever state the system reports
+        // for it (Wine reports it greyed).
+        for (MenuEntry& e : offered) {
+            if (e.text.empty()) e.enabled = false;
+        }
         return offered;
     }
     // Every entry before the chosen one can be chosen: the log holds a
@@ -51,7 +56,7 @@ protected:
     static std::vector<MenuEntry> offered(bool copy) {
         std::vector<MenuEntry> entries;
         for (std::size_t i = 0; i < form::kLogMenu.size(); ++i) {
-            if (i == form::kLogClear) entries.push_back({L"", true});
+            if (i == form::kLogClear) entries.push_back({L"", false});
             const std::u16string text(form::kLogMenu[i]);
             entries.push_back({std::wstring(text.begin(), text.end()), i != form::kLogCopy || copy});
         }
