@@ -278,11 +278,9 @@ struct FakeFileSaveDialog final : controls::FileSaveDialog {
     std::u16string answer;
     std::vector<std::u16string> filters;       // filterText() per dialog shown
     std::vector<std::u16string> defaultNames;  // per dialog shown
-    std::function<void()> whileShown;          // runs while the dialog is up
     std::u16string showSave(const std::vector<controls::FileFilter>& f, const std::u16string& defaultName) override {
         filters.push_back(filterText(f));
         defaultNames.push_back(defaultName);
-        if (whileShown) whileShown();
         return answer;
     }
 };
