@@ -95,6 +95,26 @@ TEST_F(LogMenuTest, CopyAndSelectAll) {
     EXPECT_NE(copied.find(L"second"), std::wstring::npos);
 }
 
+// A right-click reaches the menu as the system delivers it: posted, and
+// turned into WM_CONTEXTMENU by the rich edit control itself.
+TEST_F(LogMenuTest, ARightClickOpensTheMenu) {
+    makeWindow();
+    addLog(u"a line");
+    std::vector<MenuEntry> offered;
+    {
+        MenuDriver driver("the log's menu", [&](const std::vector<MenuEntry>& entries, HWND menu) {
+            offered = entries;
+            MenuDriver::dismiss(menu);
+        });
+        PostMessageW(log(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+        PostMessageW(log(), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+        win32::dispatchPending(window->window());
+        EXPECT_EQ(driver.failure(), "");
+    }
+    ASSERT_EQ(offered.size(), form::kLogMenu.size() + 1);
+    EXPECT_EQ(offered.front().text, L"Copy");
+}
+
 // Cleared, the log takes the next line at its top.
 TEST_F(LogMenuTest, ClearLogEmptiesIt) {
     makeWindow();
