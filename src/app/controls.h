@@ -145,15 +145,33 @@ struct FileOpenDialog {
     virtual std::u16string showOpen(const std::vector<FileFilter>& filters, const std::u16string& startFolder) = 0;
 };
 
-// The dialogs that add rows to the file list.
+// The dialogs that add rows to the file list. Each opens in startFolder,
+// or where the system chooses when that is empty.
 struct AddFilesDialog {
     virtual ~AddFilesDialog() = default;
     // Modal: the full paths of the files chosen (one or several), in the
     // dialog's order; none when the user cancelled.
-    virtual std::vector<std::u16string> chooseFiles(const std::vector<FileFilter>& filters) = 0;
+    virtual std::vector<std::u16string> chooseFiles(const std::vector<FileFilter>& filters,
+                                                    const std::u16string& startFolder) = 0;
     // Modal: the full path of the folder chosen, or empty when the user
     // cancelled.
-    virtual std::u16string chooseFolder() = 0;
+    virtual std::u16string chooseFolder(const std::u16string& startFolder) = 0;
+};
+
+struct FileSaveDialog {
+    virtual ~FileSaveDialog() = default;
+    // Modal: the full path to write, or empty when the user cancelled. The
+    // dialog offers the filters in their order, lists by the first, starts
+    // with defaultName as the name and asks before a file is replaced.
+    virtual std::u16string showSave(const std::vector<FileFilter>& filters, const std::u16string& defaultName) = 0;
+};
+
+// The desktop's file manager.
+struct FileManager {
+    virtual ~FileManager() = default;
+    // Starts it at the folder that holds file, without waiting for it: empty
+    // once started, else why it could not start.
+    virtual std::optional<std::u16string> showInFolder(const std::u16string& file) = 0;
 };
 
 // "Packer options…": one line of the packer's extra options, with a note

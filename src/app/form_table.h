@@ -73,13 +73,14 @@ enum ListMenuEntry {
     kListAddFolder,
     kListFilesEnd,
     kListRestore,
+    kListOpenFolder,
     kListFileEnd,
     kListPackerOptions,
     kListPackers,
 };
-inline constexpr std::array<std::u16string_view, 9> kListMenu = {
-    u"Remove", u"Clear list", u"Add files\u2026", u"Add folder\u2026", u"", u"Restore from backup", u"",
-    u"Packer options\u2026", u"Packers at once"};
+inline constexpr std::array<std::u16string_view, 10> kListMenu = {
+    u"Remove",        u"Clear list", u"Add files\u2026", u"Add folder\u2026", u"", u"Restore from backup",
+    u"Open containing folder", u"", u"Packer options\u2026", u"Packers at once"};
 
 // The dialog of "Packer options…": its title, and the note under its line.
 inline constexpr std::u16string_view kPackerOptionsTitle = u"Packer options";
@@ -91,6 +92,11 @@ inline constexpr std::u16string_view kPackerOptionsNote =
 // shown as "One per core (N)" with N the cores the program may use now.
 inline constexpr std::array<std::int32_t, 4> kPackersCounts = {1, 2, 4, 8};
 inline constexpr std::u16string_view kPackersPerCore = u"One per core";
+
+// The log's context menu, top to bottom; a separator before "Clear log".
+enum LogMenuEntry { kLogCopy, kLogSelectAll, kLogClear, kLogSaveAs };
+inline constexpr std::array<std::u16string_view, 4> kLogMenu = {u"Copy", u"Select all", u"Clear log",
+                                                                u"Save log as\u2026"};
 
 // What a screen reader speaks for the controls whose caption says
 // nothing of them, and the title of the dialog that chooses the packer.

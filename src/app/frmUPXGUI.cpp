@@ -122,6 +122,18 @@ void frmUPXGUI::lstFiles_PackerOptions() {
     handle([this] { editPackerOptions(); });
 }
 
+void frmUPXGUI::lstFiles_OpenContainingFolder() {
+    handle([this] { openContainingFolder(); });
+}
+
+void frmUPXGUI::rtbLog_Clear() {
+    handle([this] { log_.clear(); });
+}
+
+void frmUPXGUI::rtbLog_SaveAs() {
+    handle([this] { saveLog(); });
+}
+
 std::u16string frmUPXGUI::ComputerName() { return platform::fromAnsi(platform::computerName()); }
 
 }  // namespace morvel

@@ -45,6 +45,8 @@ public:
         controls::DoubleClickTime& doubleClickTime;
         controls::RunProgress& runProgress;
         controls::PackerOptionsDialog& packerOptions;
+        controls::FileSaveDialog& cdlSaveLog;
+        controls::FileManager& fileManager;
     };
 
     explicit frmUPXGUI(Controls controls);
@@ -101,6 +103,19 @@ public:
     void lstFiles_ChoosePackers(std::int32_t setting);
     // The setting as loaded or chosen: 1 to 64, or kOnePerCore.
     std::int32_t packersSetting() const { return packers_; }
+    // Opens the desktop's file manager at the current row's folder (with
+    // the file selected where it can); a row whose file is gone is named in
+    // the log instead. It can be chosen when there is a current row.
+    void lstFiles_OpenContainingFolder();
+    bool canOpenContainingFolder() const;
+
+    // The log's context menu (Copy and Select all are the control's own).
+    // Clearing is allowed during a run, which goes on writing below.
+    void rtbLog_Clear();
+    // Asks for a file name and writes the log there as plain UTF-8 text;
+    // a failed save says why in a message box and leaves an old file as it
+    // was.
+    void rtbLog_SaveAs();
 
     // The window's only way to write to the log: appends text and a line
     // break at the end, in one colour, centred; leaves the caret at the end.
@@ -126,6 +141,10 @@ private:
     void addChosenFolder();
     void restoreSelected();
     void editPackerOptions();
+    // The folder the add dialogs open in: the one used last, while it exists.
+    std::u16string addStartFolder() const;
+    void openContainingFolder();
+    void saveLog();
     void loadSettings();
     void loadOperation();
     void loadPackers();
@@ -146,6 +165,7 @@ private:
     std::vector<std::u16string> badSettings_;  // named in the log after the welcome lines
     std::int32_t packers_ = kDefaultPackers;
     std::optional<std::uint32_t> runClicked_;  // the event time of the click that started the latest run
+    std::u16string lastAddFolder_;  // of the files or the folder added last through a dialog; not saved
 };
 
 }  // namespace morvel

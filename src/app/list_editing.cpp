@@ -7,6 +7,8 @@
 #include "app/packer_options.h"
 #include "files/backup_restore.h"
 #include "platform/conventions.h"
+#include "platform/file_facts.h"
+#include "settings/modINIHandling.h"
 
 namespace morvel {
 namespace {
@@ -88,14 +90,39 @@ void frmUPXGUI::editPackerOptions() {
     if (const std::optional<std::u16string> refusal = packerOptionsRefusal(*options)) AddLog(*refusal, clrRed);
 }
 
+std::u16string frmUPXGUI::addStartFolder() const {
+    if (lastAddFolder_.empty() || !modINIHandling::FolderExists(lastAddFolder_)) return {};
+    return lastAddFolder_;
+}
+
 void frmUPXGUI::addChosenFiles() {
-    const std::vector<std::u16string> files = c_.cdlAddFiles.chooseFiles(addFilesFilters());
-    if (!files.empty()) dropIntake(files);
+    const std::vector<std::u16string> files = c_.cdlAddFiles.chooseFiles(addFilesFilters(), addStartFolder());
+    if (files.empty()) return;
+    lastAddFolder_ = platform::folderPart(files.front());
+    dropIntake(files);
 }
 
 void frmUPXGUI::addChosenFolder() {
-    const std::u16string folder = c_.cdlAddFiles.chooseFolder();
-    if (!folder.empty()) dropIntake({folder});
+    const std::u16string folder = c_.cdlAddFiles.chooseFolder(addStartFolder());
+    if (folder.empty()) return;
+    lastAddFolder_ = folder;
+    dropIntake({folder});
+}
+
+bool frmUPXGUI::canOpenContainingFolder() const { return c_.lstFiles.listIndex() >= 0; }
+
+void frmUPXGUI::openContainingFolder() {
+    const std::int32_t row = c_.lstFiles.listIndex();
+    if (row < 0) return;
+    const std::u16string file = c_.lstFiles.list(row);
+    // Anything of that name will do: the file manager shows what is there.
+    if (!platform::fileLength(file)) {
+        AddLog(u"Cannot open the folder of " + file + u": it no longer exists.", clrRed);
+        return;
+    }
+    if (const auto failure = c_.fileManager.showInFolder(file)) {
+        AddLog(u"Cannot open the folder of " + file + u": " + *failure, clrRed);
+    }
 }
 
 }  // namespace morvel

@@ -30,4 +30,11 @@ void Log::AddLog(std::u16string text, std::uint32_t colour) {
     log.setSelStart(log.textLength());
 }
 
+void Log::clear() {
+    controls::RichTextBox& log = rtbLog_;
+    log.setSelStart(0);
+    log.setSelLength(log.textLength());
+    log.setSelText(u"");
+}
+
 }  // namespace morvel

@@ -21,6 +21,10 @@ public:
     // colour, centred; leaves the caret at the end.
     void AddLog(std::u16string text, std::uint32_t colour);
 
+    // Empties the log. It holds no positions of its own, so lines added
+    // afterwards, also those of a run in progress, start at the top.
+    void clear();
+
 private:
     controls::RichTextBox& rtbLog_;
 };

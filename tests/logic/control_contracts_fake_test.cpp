@@ -12,7 +12,7 @@ struct FakeToolkit {
                             window.optList,    window.cboCompression, window.cboSilence, window.rtbLog,
                             window.cmdCompress, window.cdlUPX,     window.messageBox,  window.programEnd,
                             window.cdlAddFiles, window.doubleClickTime, window.runProgress,
-                            window.packerOptions};
+                            window.packerOptions, window.cdlSaveLog, window.fileManager};
     const frmUPXGUI::Controls& controls() { return all; }
     void type(controls::ComboBox& box, std::u16string_view keys) { static_cast<FakeComboBox&>(box).type(keys); }
     std::uint32_t colourAt(std::int64_t p) { return window.rtbLog.colours.at(static_cast<std::size_t>(p)); }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -259,12 +260,16 @@ struct FakeAddFilesDialog final : controls::AddFilesDialog {
     std::u16string folder;              // the answer of chooseFolder
     std::vector<std::u16string> filters;
     int foldersAsked = 0;
-    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& f) override {
+    std::vector<std::u16string> startFolders;  // per dialog shown, files and folder alike
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& f,
+                                            const std::u16string& startFolder) override {
         filters.push_back(filterText(f));
+        startFolders.push_back(startFolder);
         return files;
     }
-    std::u16string chooseFolder() override {
+    std::u16string chooseFolder(const std::u16string& startFolder) override {
         ++foldersAsked;
+        startFolders.push_back(startFolder);
         return folder;
     }
 };
@@ -277,6 +282,27 @@ struct FakePackerOptionsDialog final : controls::PackerOptionsDialog {
     std::optional<std::u16string> editOptions(const std::u16string& options) override {
         opened.push_back(options);
         return answer;
+    }
+};
+
+struct FakeFileSaveDialog final : controls::FileSaveDialog {
+    std::u16string answer;
+    std::vector<std::u16string> filters;       // filterText() per dialog shown
+    std::vector<std::u16string> defaultNames;  // per dialog shown
+    std::u16string showSave(const std::vector<controls::FileFilter>& f, const std::u16string& defaultName) override {
+        filters.push_back(filterText(f));
+        defaultNames.push_back(defaultName);
+        return answer;
+    }
+};
+
+// Records the files it was asked to show; fails with failure when set.
+struct FakeFileManager final : controls::FileManager {
+    std::vector<std::u16string> shown;
+    std::optional<std::u16string> failure;
+    std::optional<std::u16string> showInFolder(const std::u16string& file) override {
+        shown.push_back(file);
+        return failure;
     }
 };
 
@@ -338,10 +364,12 @@ struct FakeWindow {
     FakeDoubleClickTime doubleClickTime;
     FakeRunProgress runProgress;
     FakePackerOptionsDialog packerOptions;
+    FakeFileSaveDialog cdlSaveLog;
+    FakeFileManager fileManager;
     frmUPXGUI frm{frmUPXGUI::Controls{lstFiles, txtUPXSource, chkSubfolders, chkPortable, chkBackups, optCompress,
                                       optTest, optDecompress, optList, cboCompression, cboSilence, rtbLog, cmdCompress,
                                       cdlUPX, messageBox, programEnd, cdlAddFiles, doubleClickTime, runProgress,
-                                      packerOptions}};
+                                      packerOptions, cdlSaveLog, fileManager}};
 
     // The run's clock: it moves on by clockStep each time the run reads it,
     // so a run's time is whatever a test makes it (none unless told).

@@ -2,6 +2,7 @@
 // files and folders through the dialogs, and what a run allows.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "logic_fixture.h"
 #include "platform/conventions.h"
@@ -110,6 +111,97 @@ TEST_F(ListEditingTest, AddFilesAndFolderGoThroughTheDropIntake) {
     EXPECT_EQ(rows(), std::vector<std::u16string>{u"r0"}) << "both dialogs cancelled";
     EXPECT_EQ(w().cdlAddFiles.foldersAsked, 1);
     EXPECT_TRUE(log().empty());
+}
+
+// Add files… and Add folder… open where the user added from last: the
+// folder of the files chosen, or the folder chosen itself; a cancel keeps
+// it; the first time, and once that folder is gone, where the system
+// chooses.
+TEST_F(ListEditingTest, AddDialogsStartInTheFolderUsedLast) {
+    for (const char* f : {"A", "A/S", "B"}) folder.folder(native(f));
+    for (const char* f : {"A/S/s1", "B/b1"}) folder.file(native(f));
+    struct Step {
+        const char* what;
+        bool files;                          // Add files…, else Add folder…
+        std::vector<std::u16string> answer;  // the files, or the one folder; none: cancelled
+        std::u16string startsIn;
+    };
+    const Step steps[] = {
+        {"first time, cancelled", true, {}, u""},
+        {"a folder", false, {path("A")}, u""},
+        {"files after a folder", true, {path("A/S/s1")}, path("A")},
+        {"a folder after files, cancelled", false, {}, path("A/S")},
+        {"files after a cancel", true, {path("B/b1")}, path("A/S")},
+        {"a folder after files", false, {path("A")}, path("B")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        w().cdlAddFiles.startFolders.clear();
+        if (step.files) {
+            w().cdlAddFiles.files = step.answer;
+            frm().lstFiles_AddFiles();
+        } else {
+            w().cdlAddFiles.folder = step.answer.empty() ? u"" : step.answer.front();
+            frm().lstFiles_AddFolder();
+        }
+        EXPECT_EQ(w().cdlAddFiles.startFolders, std::vector<std::u16string>{step.startsIn});
+    }
+    // The folder is kept while the program runs, not saved: a new window
+    // starts afresh, and a folder that has gone is not offered.
+    fs::remove_all(folder / "A");
+    w().cdlAddFiles.startFolders.clear();
+    w().cdlAddFiles.folder.clear();
+    frm().lstFiles_AddFolder();
+    EXPECT_EQ(w().cdlAddFiles.startFolders, std::vector<std::u16string>{u""}) << "a folder that no longer exists";
+    fresh();
+    w().cdlAddFiles.files.clear();
+    frm().lstFiles_AddFiles();
+    EXPECT_EQ(w().cdlAddFiles.startFolders, std::vector<std::u16string>{u""}) << "a new window";
+}
+
+// Open containing folder: the current row's file goes to the file manager;
+// a row whose file is gone, or a file manager that cannot start, is named
+// in red and nothing more happens.
+TEST_F(ListEditingTest, OpenContainingFolder) {
+#ifdef _WIN32
+    const std::string kOddName = "A/a b 'single'.bin";
+#else
+    const std::string kOddName = "A/a b \"quoted\".bin";
+#endif
+    folder.folder("A");
+    folder.file(native(kOddName));
+    struct Case {
+        const char* what;
+        std::u16string row;
+        std::optional<std::u16string> failure;  // of the file manager
+        std::vector<std::u16string> shown;
+        std::vector<LogLine> log;
+    };
+    const std::u16string file = path(kOddName), gone = path("A/gone.bin");
+    const Case cases[] = {
+        {"a file", file, std::nullopt, {file}, {}},
+        {"a folder", path("A"), std::nullopt, {path("A")}, {}},
+        {"a file that is gone", gone, std::nullopt, {},
+         {{u"Cannot open the folder of " + gone + u": it no longer exists.", clrRed, true}}},
+        {"a file manager that cannot start", file, u"Cannot start xdg-open: No such file or directory", {file},
+         {{u"Cannot open the folder of " + file + u": Cannot start xdg-open: No such file or directory", clrRed,
+           true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        w().lstFiles.addItems({u"other", c.row});
+        EXPECT_FALSE(frm().canOpenContainingFolder()) << "no current row";
+        frm().lstFiles_OpenContainingFolder();
+        EXPECT_TRUE(w().fileManager.shown.empty());
+        w().lstFiles.setListIndex(1);
+        EXPECT_TRUE(frm().canOpenContainingFolder());
+        w().fileManager.failure = c.failure;
+        frm().lstFiles_OpenContainingFolder();
+        EXPECT_EQ(w().fileManager.shown, c.shown);
+        EXPECT_EQ(log(), c.log);
+        EXPECT_TRUE(w().messageBox.shown.empty());
+    }
 }
 
 class ListEditingRunTest : public ListEditingTest {

@@ -150,19 +150,20 @@ void ListEditingTest::clicksSelectSeveralRowsAndKeysRemoveThem() {
     QVERIFY(doubles_.messages.empty());
 }
 
-// Remove, Clear list, Add files…, Add folder…, Restore from backup,
-// Packer options… and Packers at once in that order, "" for a separator;
-// Remove, Clear list and Restore only when there is something to act on.
+// Remove, Clear list, Add files…, Add folder…, Restore from backup, Open
+// containing folder, Packer options… and Packers at once in that order, ""
+// for a separator; Remove, Clear list and Restore only when there is
+// something to act on, Open containing folder with a current row.
 void ListEditingTest::contextMenuOffersItsEntries() {
-    const auto offered = [](const char* remove, const char* clear, const char* restore) {
-        return QStringList{remove, clear, "Add files\u2026", "Add folder\u2026", "", restore, "",
-                           "Packer options\u2026", "Packers at once"};
+    const auto offered = [](const char* remove, const char* clear, const char* restore, const char* open) {
+        return QStringList{remove, clear,  "Add files\u2026",      "Add folder\u2026", "", restore, open,
+                           "",     "Packer options\u2026", "Packers at once"};
     };
-    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list-", "Restore from backup-"));
+    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list-", "Restore from backup-", "Open containing folder-"));
     fill(2);
-    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list", "Restore from backup-"));
+    QCOMPARE(openMenu(escape), offered("Remove-", "Clear list", "Restore from backup-", "Open containing folder-"));
     click(1);
-    QCOMPARE(openMenu(escape), offered("Remove", "Clear list", "Restore from backup"));
+    QCOMPARE(openMenu(escape), offered("Remove", "Clear list", "Restore from backup", "Open containing folder"));
     QCOMPARE(rowsOf(*list_), (QStringList{"r0", "r1"}));  // Escape chooses nothing
 }
 
@@ -187,6 +188,13 @@ void ListEditingTest::contextMenuEntriesReachTheLogic() {
     doubles_.folderAnswer = dir.path().toStdU16String();
     openMenu(choose(kListAddFolder));
     QCOMPARE(rowsOf(*list_), (QStringList{dir.filePath("a.bin"), dir.filePath("a.bin")}));
+    // Each dialog opened where the one before it was used.
+    QCOMPARE(doubles_.addFolders, (std::vector<std::u16string>{u"", dir.path().toStdU16String()}));
+
+    // The current row's file goes to the file manager.
+    click(1);
+    openMenu(choose(kListOpenFolder));
+    QCOMPARE(doubles_.shownInFolder, std::vector<std::u16string>{dir.filePath("a.bin").toStdU16String()});
 }
 
 // The menu's deadline is the menu's own: the chosen entry runs once the
@@ -196,7 +204,7 @@ void ListEditingTest::aMenuEntryMayOutlastTheMenusDeadline() {
     bool ran = false;
     bool settled = false;  // the driver finished or failed while the dialog was up
     morvel::qt::DialogOverrides overrides = morvel::testing::answeredBy(doubles_);
-    overrides.openFiles = [&](const std::vector<morvel::controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<morvel::controls::FileFilter>&, const std::u16string&) {
         ran = true;
         // The dialog stays up past the menu's deadline: its loop runs until
         // the menu's driver is done or has failed at its deadline.
@@ -283,12 +291,17 @@ void ListEditingTest::addFilesAndFolderThroughTheRealDialogs() {
     rows.sort();
     QCOMPARE(rows, (QStringList{dir.filePath("a.bin"), dir.filePath("b.bin"), dir.filePath("sub/c.bin")}));
 
+    QString startedIn;
     {
-        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"), [](QFileDialog* d) { d->reject(); });
+        ModalDriver<QFileDialog> driver(QStringLiteral("the dialog of Add files"), [&](QFileDialog* d) {
+            startedIn = d->directory().path();
+            d->reject();
+        });
         openMenu(choose(morvel::form::kListAddFiles));
         QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
     }
     QCOMPARE(rowsOf(*list_).size(), 3);  // a cancel adds nothing
+    QCOMPARE(startedIn, dir.path());     // where Add folder… was used
     QVERIFY(doubles_.messages.empty());
 }
 

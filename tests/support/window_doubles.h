@@ -4,6 +4,7 @@
 // Win32) hand answeredBy(doubles) to their MainWindow.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct WindowDoubles {
     std::u16string openAnswer;                // what the packer's file dialog returns
     std::vector<std::u16string> addAnswer;    // what the dialog of Add files returns
     std::u16string folderAnswer;              // what the dialog of Add folder returns
+    std::vector<std::u16string> addFolders;   // the start folder of each Add files / Add folder dialog
+    std::vector<std::u16string> saveFilters;  // filterText() per save dialog shown
+    std::vector<std::u16string> saveNames;    // the name each save dialog offered
+    std::u16string saveAnswer;                // what the save dialog returns
+    std::vector<std::u16string> shownInFolder;  // the files the file manager was asked to show
     int programEnds = 0;
     std::function<void()> onEnd;  // runs where the program would have ended
 };
@@ -50,11 +56,26 @@ inline DialogOverrides answeredBy(WindowDoubles& doubles) {
         doubles.openFolders.push_back(startFolder);
         return doubles.openAnswer;
     };
-    overrides.openFiles = [&doubles](const std::vector<controls::FileFilter>& filters) {
+    overrides.openFiles = [&doubles](const std::vector<controls::FileFilter>& filters,
+                                     const std::u16string& startFolder) {
         doubles.openFilters.push_back(filterText(filters));
+        doubles.addFolders.push_back(startFolder);
         return doubles.addAnswer;
     };
-    overrides.chooseFolder = [&doubles] { return doubles.folderAnswer; };
+    overrides.chooseFolder = [&doubles](const std::u16string& startFolder) {
+        doubles.addFolders.push_back(startFolder);
+        return doubles.folderAnswer;
+    };
+    overrides.saveFile = [&doubles](const std::vector<controls::FileFilter>& filters,
+                                    const std::u16string& defaultName) {
+        doubles.saveFilters.push_back(filterText(filters));
+        doubles.saveNames.push_back(defaultName);
+        return doubles.saveAnswer;
+    };
+    overrides.showInFolder = [&doubles](const std::u16string& file) -> std::optional<std::u16string> {
+        doubles.shownInFolder.push_back(file);
+        return std::nullopt;
+    };
     overrides.endProgram = [&doubles] {
         ++doubles.programEnds;
         if (doubles.onEnd) doubles.onEnd();

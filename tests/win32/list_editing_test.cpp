@@ -151,15 +151,17 @@ TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
 }
 
 // Remove, Clear list and Restore from backup are offered only when there
-// is something to act on; each entry reaches the logic.
+// is something to act on, Open containing folder with a current row; each
+// entry reaches the logic, and the add dialogs open where the one before
+// was used.
 TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     makeWindow();
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, true, false, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, true, false, false, true, true}));
     fill(4);
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true, true, false, true, true}));
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true, true, false, false, true, true}));
     click(1);
     click(2, MK_CONTROL);
-    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true, true, true, true}));
+    EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true, true, true, true, true}));
     EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r0", u"r3"}));
 
     folder.file("a.bin");
@@ -175,6 +177,10 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     openMenu(choose(form::kListAddFolder));
     EXPECT_EQ(rows().size(), 4u);
     EXPECT_EQ(rows().back(), u16(folder / "a.bin"));
+    EXPECT_EQ(doubles.addFolders, (std::vector<std::u16string>{u"", u16(folder.root())}));
+    click(3);
+    openMenu(choose(form::kListOpenFolder));
+    EXPECT_EQ(doubles.shownInFolder, std::vector<std::u16string>{u16(folder / "a.bin")});
     click(0);
     openMenu(choose(form::kListClear));
     EXPECT_TRUE(rows().empty());
@@ -187,7 +193,7 @@ TEST_F(ListEditingTest, AMenuEntryMayOutlastTheMenusDeadline) {
     bool ran = false;
     bool settled = false;  // the driver finished or failed while the dialog was up
     win32::DialogOverrides overrides = answeredBy(doubles);
-    overrides.openFiles = [&](const std::vector<controls::FileFilter>&) {
+    overrides.openFiles = [&](const std::vector<controls::FileFilter>&, const std::u16string&) {
         ran = true;
         // The dialog stays up past the menu's deadline: its loop runs until
         // the menu's driver is done or has failed at its deadline.

@@ -69,18 +69,30 @@ std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter
 QtAddFilesDialog::QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder)
     : owner_(owner), openFiles_(std::move(openFiles)), chooseFolder_(std::move(chooseFolder)) {}
 
-std::vector<std::u16string> QtAddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters) {
-    if (openFiles_) return openFiles_(filters);
+std::vector<std::u16string> QtAddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters,
+                                                           const std::u16string& startFolder) {
+    if (openFiles_) return openFiles_(filters, startFolder);
     std::vector<std::u16string> files;
     for (const QString& file :
-         QFileDialog::getOpenFileNames(&owner_, QStringLiteral("Add files"), QString(), filterText(filters)))
+         QFileDialog::getOpenFileNames(&owner_, QStringLiteral("Add files"), toQ(startFolder), filterText(filters)))
         files.push_back(fromQ(file));
     return files;
 }
 
-std::u16string QtAddFilesDialog::chooseFolder() {
-    if (chooseFolder_) return chooseFolder_();
-    return fromQ(QFileDialog::getExistingDirectory(&owner_, QStringLiteral("Add folder")));
+std::u16string QtAddFilesDialog::chooseFolder(const std::u16string& startFolder) {
+    if (chooseFolder_) return chooseFolder_(startFolder);
+    return fromQ(QFileDialog::getExistingDirectory(&owner_, QStringLiteral("Add folder"), toQ(startFolder)));
+}
+
+QtFileSaveDialog::QtFileSaveDialog(QWidget& owner, SaveFileFn override)
+    : owner_(owner), override_(std::move(override)) {}
+
+std::u16string QtFileSaveDialog::showSave(const std::vector<controls::FileFilter>& filters,
+                                          const std::u16string& defaultName) {
+    if (override_) return override_(filters, defaultName);
+    // QFileDialog asks before it replaces a file.
+    return fromQ(QFileDialog::getSaveFileName(&owner_, QStringLiteral("Save log as"), toQ(defaultName),
+                                              filterText(filters)));
 }
 
 std::optional<std::u16string> QtPackerOptionsDialog::editOptions(const std::u16string& options) {

@@ -19,6 +19,7 @@ using morvel::MessageBoxFn;
 using morvel::ChooseFolderFn;
 using morvel::OpenFileFn;
 using morvel::OpenFilesFn;
+using morvel::SaveFileFn;
 
 // Style: the icon bits of a Windows message box style (0x10 critical, 0x20
 // question, 0x30 warning, 0x40 information); always one OK button, the only
@@ -49,8 +50,9 @@ private:
 class QtAddFilesDialog final : public controls::AddFilesDialog {
 public:
     QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder);
-    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters) override;
-    std::u16string chooseFolder() override;
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters,
+                                            const std::u16string& startFolder) override;
+    std::u16string chooseFolder(const std::u16string& startFolder) override;
 
 private:
     QWidget& owner_;
@@ -67,6 +69,18 @@ public:
 
 private:
     QWidget& owner_;
+};
+
+// Qt's save dialog, with the filters as the open dialog shows them.
+class QtFileSaveDialog final : public controls::FileSaveDialog {
+public:
+    QtFileSaveDialog(QWidget& owner, SaveFileFn override);
+    std::u16string showSave(const std::vector<controls::FileFilter>& filters,
+                            const std::u16string& defaultName) override;
+
+private:
+    QWidget& owner_;
+    SaveFileFn override_;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor, no

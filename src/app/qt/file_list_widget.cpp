@@ -88,7 +88,7 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     const Entry entries[form::kListPackers] = {
         {edit_.remove, edit_.canRemove}, {edit_.clear, edit_.canClear}, {edit_.addFiles, {}},
         {edit_.addFolder, {}},           {},                            {edit_.restore, edit_.canRestore},
-        {},                              {edit_.packerOptions, {}},
+        {edit_.openFolder, edit_.canOpenFolder}, {},                    {edit_.packerOptions, {}},
     };
     std::vector<std::pair<QAction*, std::function<void()>>> actions;
     for (std::size_t i = 0; i < form::kListPackers; ++i) {

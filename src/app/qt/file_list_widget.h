@@ -16,11 +16,12 @@ public:
     using DropHandler = std::function<void(const std::vector<std::u16string>& fileNames)>;
 
     // What the keys and the context menu (form::kListMenu) do; the menu
-    // asks whether Remove, Clear list and Restore from backup can be chosen,
-    // and the "Packers at once" entries, each time it opens.
+    // asks whether Remove, Clear list, Restore from backup and Open
+    // containing folder can be chosen, and the "Packers at once" entries,
+    // each time it opens.
     struct EditHandlers {
-        std::function<void()> remove, clear, addFiles, addFolder, restore, packerOptions;
-        std::function<bool()> canRemove, canClear, canRestore;
+        std::function<void()> remove, clear, addFiles, addFolder, restore, openFolder, packerOptions;
+        std::function<bool()> canRemove, canClear, canRestore, canOpenFolder;
         std::function<std::vector<PackersMenuEntry>()> packersMenu;
         std::function<void(std::int32_t setting)> choosePackers;
     };

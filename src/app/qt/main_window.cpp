@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "app/qt/click_event_time.h"
+#include "app/qt/log_menu.h"
 
 namespace morvel::qt {
 
@@ -29,10 +30,13 @@ MainWindow::MainWindow(DialogOverrides overrides)
       cdlAddFiles_(*this, std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
       runProgress_(*this),
       packerOptions_(*this),
-      controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_, chkPortable_, chkBackups_,
-                optCompress_,   optTest_,        optDecompress_, optList_,     cboCompression_,
-                cboSilence_,    rtbLog_,         cmdCompress_,   cdlUPX_,      messageBox_,
-                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_, packerOptions_},
+      cdlSaveLog_(*this, std::move(overrides.saveFile)),
+      fileManager_(std::move(overrides.showInFolder)),
+      controls_{lstFiles_,      txtUPXSource_,   chkSubfolders_,   chkPortable_,   chkBackups_,
+                optCompress_,   optTest_,        optDecompress_,   optList_,       cboCompression_,
+                cboSilence_,    rtbLog_,         cmdCompress_,     cdlUPX_,        messageBox_,
+                programEnd_,    cdlAddFiles_,    doubleClickTime_, runProgress_,   packerOptions_,
+                cdlSaveLog_,    fileManager_},
       frm_(controls_),
       paintBeat_(*this, [this] { return frm_.console() != nullptr; }) {
     rtbLog_.followBeat(paintBeat_);
@@ -57,12 +61,18 @@ MainWindow::MainWindow(DialogOverrides overrides)
         .addFiles = [this] { frm_.lstFiles_AddFiles(); },
         .addFolder = [this] { frm_.lstFiles_AddFolder(); },
         .restore = [this] { frm_.lstFiles_RestoreFromBackup(); },
+        .openFolder = [this] { frm_.lstFiles_OpenContainingFolder(); },
         .packerOptions = [this] { frm_.lstFiles_PackerOptions(); },
         .canRemove = [this] { return frm_.canRemoveSelected(); },
         .canClear = [this] { return frm_.canClearList(); },
         .canRestore = [this] { return frm_.canRestoreFromBackup(); },
+        .canOpenFolder = [this] { return frm_.canOpenContainingFolder(); },
         .packersMenu = [this] { return frm_.packersMenu(); },
         .choosePackers = [this](std::int32_t setting) { frm_.lstFiles_ChoosePackers(setting); },
+    });
+    attachLogMenu(*w_.rtbLog, {
+        .clear = [this] { frm_.rtbLog_Clear(); },
+        .saveAs = [this] { frm_.rtbLog_SaveAs(); },
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/frmUPXGUI.h"
+#include "app/system_file_manager.h"
 #include "app/qt/basic_controls.h"
 #include "app/qt/dialogs.h"
 #include "app/qt/list_box.h"
@@ -55,6 +56,8 @@ private:
     QtDoubleClickTime doubleClickTime_;
     QtRunProgress runProgress_;
     QtPackerOptionsDialog packerOptions_;
+    QtFileSaveDialog cdlSaveLog_;
+    SystemFileManager fileManager_;
     frmUPXGUI::Controls controls_;
     frmUPXGUI frm_;
     // During a run the window is painted on a beat, not for every change.

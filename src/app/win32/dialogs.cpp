@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -79,9 +80,11 @@ std::u16string Win32FileOpenDialog::showOpen(const std::vector<controls::FileFil
 Win32AddFilesDialog::Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn chooseFolder)
     : openFiles_(std::move(openFiles)), chooseFolder_(std::move(chooseFolder)) {}
 
-std::vector<std::u16string> Win32AddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters) {
-    if (openFiles_) return openFiles_(filters);
-    const std::optional<std::vector<wchar_t>> answer = askOpen(owner_, filters, L"Add files", OFN_ALLOWMULTISELECT);
+std::vector<std::u16string> Win32AddFilesDialog::chooseFiles(const std::vector<controls::FileFilter>& filters,
+                                                              const std::u16string& startFolder) {
+    if (openFiles_) return openFiles_(filters, startFolder);
+    const std::optional<std::vector<wchar_t>> answer =
+        askOpen(owner_, filters, L"Add files", OFN_ALLOWMULTISELECT, startFolder);
     if (!answer) return {};
     // One file: its full path. Several: the folder, then each name, every
     // text NUL-ended and one more NUL at the end.
@@ -95,12 +98,26 @@ std::vector<std::u16string> Win32AddFilesDialog::chooseFiles(const std::vector<c
     return files;
 }
 
-std::u16string Win32AddFilesDialog::chooseFolder() {
-    if (chooseFolder_) return chooseFolder_();
+namespace {
+
+// Selects the start folder (lParam) as the browser opens.
+int CALLBACK startInFolder(HWND browser, UINT message, LPARAM, LPARAM folder) {
+    if (message == BFFM_INITIALIZED && folder) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, folder);
+    return 0;
+}
+
+}  // namespace
+
+std::u16string Win32AddFilesDialog::chooseFolder(const std::u16string& startFolder) {
+    if (chooseFolder_) return chooseFolder_(startFolder);
     BROWSEINFOW info{};
     info.hwndOwner = owner_;
     info.lpszTitle = L"Add folder";
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    if (!startFolder.empty()) {
+        info.lpfn = &startInFolder;
+        info.lParam = reinterpret_cast<LPARAM>(wide(startFolder));
+    }
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
     if (!chosen) return {};
     wchar_t path[MAX_PATH] = {};
@@ -207,6 +224,28 @@ std::optional<std::u16string> Win32PackerOptionsDialog::editOptions(const std::u
                                                    &optionsDialogProc, reinterpret_cast<LPARAM>(&state));
     if (result != IDOK) return std::nullopt;
     return state.options;
+}
+
+Win32FileSaveDialog::Win32FileSaveDialog(SaveFileFn override) : override_(std::move(override)) {}
+
+std::u16string Win32FileSaveDialog::showSave(const std::vector<controls::FileFilter>& filters,
+                                             const std::u16string& defaultName) {
+    if (override_) return override_(filters, defaultName);
+    const std::u16string filter = filterText(filters);
+    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
+    std::copy_n(wide(defaultName), std::min(defaultName.size(), answer.size() - 1), answer.begin());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner_;
+    ofn.lpstrFilter = wide(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = answer.data();
+    ofn.nMaxFile = static_cast<DWORD>(answer.size());
+    ofn.lpstrTitle = L"Save log as";
+    ofn.lpstrDefExt = L"txt";
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&ofn)) return {};
+    return fromWide(answer.data(), wcslen(answer.data()));
 }
 
 Win32ProgramEnd::Win32ProgramEnd(EndProgramFn override) : override_(std::move(override)) {}

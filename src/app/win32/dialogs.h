@@ -19,6 +19,7 @@ using morvel::MessageBoxFn;
 using morvel::ChooseFolderFn;
 using morvel::OpenFileFn;
 using morvel::OpenFilesFn;
+using morvel::SaveFileFn;
 
 // MessageBoxW with the style as given, owned by the window.
 class Win32MessageBox final : public controls::MessageBox {
@@ -52,8 +53,9 @@ class Win32AddFilesDialog final : public controls::AddFilesDialog {
 public:
     Win32AddFilesDialog(OpenFilesFn openFiles, ChooseFolderFn chooseFolder);
     void setOwner(HWND owner) { owner_ = owner; }
-    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters) override;
-    std::u16string chooseFolder() override;
+    std::vector<std::u16string> chooseFiles(const std::vector<controls::FileFilter>& filters,
+                                            const std::u16string& startFolder) override;
+    std::u16string chooseFolder(const std::u16string& startFolder) override;
 
 private:
     HWND owner_ = nullptr;
@@ -73,6 +75,20 @@ public:
 
 private:
     HWND owner_ = nullptr;
+};
+
+// GetSaveFileNameW with the filters in their order; it asks before a file is
+// replaced, and adds ".txt" to a name typed without an extension.
+class Win32FileSaveDialog final : public controls::FileSaveDialog {
+public:
+    explicit Win32FileSaveDialog(SaveFileFn override);
+    void setOwner(HWND owner) { owner_ = owner; }
+    std::u16string showSave(const std::vector<controls::FileFilter>& filters,
+                            const std::u16string& defaultName) override;
+
+private:
+    HWND owner_ = nullptr;
+    SaveFileFn override_;
 };
 
 // Ends the process on the spot (platform::endProgramNow): no destructor,

@@ -81,7 +81,9 @@ MainWindow::MainWindow(DialogOverrides overrides)
     : cdlUPX_(std::move(overrides.openFile)),
       messageBox_(std::move(overrides.messageBox)),
       programEnd_(std::move(overrides.endProgram)),
-      cdlAddFiles_(std::move(overrides.openFiles), std::move(overrides.chooseFolder)) {
+      cdlAddFiles_(std::move(overrides.openFiles), std::move(overrides.chooseFolder)),
+      cdlSaveLog_(std::move(overrides.saveFile)),
+      fileManager_(std::move(overrides.showInFolder)) {
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);
     if (!registerClass()) {
@@ -124,11 +126,12 @@ MainWindow::MainWindow(DialogOverrides overrides)
     messageBox_.setOwner(window_);
     cdlAddFiles_.setOwner(window_);
     packerOptions_.setOwner(window_);
+    cdlSaveLog_.setOwner(window_);
     runProgress_ = std::make_unique<Win32RunProgress>(window_);
     controls_ = std::make_unique<frmUPXGUI::Controls>(frmUPXGUI::Controls{
         *lstFiles_, *txtUPXSource_, *chkSubfolders_, *chkPortable_, *chkBackups_, *optCompress_, *optTest_,
         *optDecompress_, *optList_, *cboCompression_, *cboSilence_, *rtbLog_, *cmdCompress_, cdlUPX_, messageBox_,
-        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_, packerOptions_});
+        programEnd_, cdlAddFiles_, doubleClickTime_, *runProgress_, packerOptions_, cdlSaveLog_, fileManager_});
     frm_ = std::make_unique<frmUPXGUI>(*controls_);
     beat_ = std::make_unique<PaintBeat>(window_, [this] { return frm_->console() != nullptr; });
     rtbLog_->followBeat(*beat_);
@@ -347,7 +350,8 @@ void MainWindow::listMenu(POINT at, bool fromKeyboard) {
     // By form::ListMenuEntry; an empty text is a separator, and the last
     // entry is the "Packers at once" submenu.
     const bool enabled[form::kListPackers] = {
-        frm_->canRemoveSelected(), frm_->canClearList(), true, true, true, frm_->canRestoreFromBackup(), true, true};
+        frm_->canRemoveSelected(), frm_->canClearList(), true, true, true, frm_->canRestoreFromBackup(),
+        frm_->canOpenContainingFolder(), true, true};
     for (std::size_t i = 0; i < form::kListPackers; ++i) {
         if (form::kListMenu[i].empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -387,11 +391,48 @@ void MainWindow::listMenu(POINT at, bool fromKeyboard) {
         case form::kListAddFolder: frm_->lstFiles_AddFolder(); break;
         case form::kListRestore: frm_->lstFiles_RestoreFromBackup(); break;
         case form::kListPackerOptions: frm_->lstFiles_PackerOptions(); break;
+        case form::kListOpenFolder: frm_->lstFiles_OpenContainingFolder(); break;
         default: break;  // dismissed
     }
 }
 
-LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+void MainWindow::logMenu(POINT at) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    DWORD from = 0, to = 0;
+    SendMessageW(w_.rtbLog, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    for (std::size_t i = 0; i < form::kLogMenu.size(); ++i) {
+        if (i == form::kLogClear) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        const bool enabled = i != form::kLogCopy || from != to;
+        const std::u16string text(form::kLogMenu[i]);
+        AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), i + 1, wide(text));
+    }
+    // As for the list's menu: the chosen entry runs after the menu has
+    // closed.
+    const int chosen = static_cast<int>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    switch (chosen - 1) {
+        case form::kLogCopy: SendMessageW(w_.rtbLog, WM_COPY, 0, 0); break;
+        case form::kLogSelectAll: SendMessageW(w_.rtbLog, EM_SETSEL, 0, -1); break;
+        case form::kLogClear: frm_->rtbLog_Clear(); break;
+        case form::kLogSaveAs: frm_->rtbLog_SaveAs(); break;
+        default: break;  // dismissed
+    }
+}
+
+LRESULT CALLBACK MainWindow::logProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+    if (message == WM_CONTEXTMENU) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {
+            // From the keyboard: at the log's top-left corner.
+            at = POINT{0, 0};
+            ClientToScreen(log, &at);
+        }
+        reinterpret_cast<MainWindow*>(data)->logMenu(at);
+        return 0;
+    }
     LRESULT result = DefSubclassProc(log, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         // Tab leaves the log for the next control, as in the rest of the

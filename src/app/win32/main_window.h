@@ -6,6 +6,7 @@
 
 #include "app/frmUPXGUI.h"
 #include "app/win32/accessible.h"
+#include "app/system_file_manager.h"
 #include "app/win32/basic_controls.h"
 #include "app/win32/dialogs.h"
 #include "app/win32/drop_target.h"
@@ -63,6 +64,8 @@ private:
     void listMenu(POINT at, bool fromKeyboard);
     // The control answers a screen reader's questions with that look.
     void annotate(HWND control, AccessibleLook look);
+    // The log's context menu at a screen point; runs what is chosen.
+    void logMenu(POINT at);
 
     HWND window_ = nullptr;
     WindowControls w_{};
@@ -88,6 +91,8 @@ private:
     Win32DoubleClickTime doubleClickTime_;
     Win32PackerOptionsDialog packerOptions_;
     std::unique_ptr<Win32RunProgress> runProgress_;
+    Win32FileSaveDialog cdlSaveLog_;
+    SystemFileManager fileManager_;
     std::unique_ptr<frmUPXGUI::Controls> controls_;
     std::unique_ptr<frmUPXGUI> frm_;
     // The list's tool tip: the result of the row under the mouse.
