@@ -105,6 +105,8 @@ private:
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void commandLineIntake(const std::vector<std::u16string>& names);
     void removeSelectedRows();
+    // The selected rows, or the current row alone when none is selected.
+    std::vector<std::int32_t> rowsToRemove() const;
     void clearRows();
     void addChosenFiles();
     void addChosenFolder();

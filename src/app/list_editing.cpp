@@ -24,12 +24,20 @@ std::vector<controls::FileFilter> addFilesFilters() {
 
 }  // namespace
 
-bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !c_.lstFiles.selectedRows().empty(); }
+std::vector<std::int32_t> frmUPXGUI::rowsToRemove() const {
+    std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    // The keyboard's place counts when nothing is selected, as on first
+    // focus: the row the user hears is the one the key removes.
+    if (rows.empty() && c_.lstFiles.currentRow() >= 0) rows.push_back(c_.lstFiles.currentRow());
+    return rows;
+}
+
+bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !rowsToRemove().empty(); }
 
 bool frmUPXGUI::canClearList() const { return !run_->running() && c_.lstFiles.listCount() > 0; }
 
 void frmUPXGUI::removeSelectedRows() {
-    const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    const std::vector<std::int32_t> rows = rowsToRemove();
     if (rows.empty()) return;
     if (run_->running()) {
         AddLog(kNotDuringARun, clrRed);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "app/form_table.h"
 #include "app/qt/qt_text.h"
 #include "platform/program_end.h"
 
@@ -57,7 +58,7 @@ QtFileOpenDialog::QtFileOpenDialog(QWidget& owner, OpenFileFn override)
 std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters,
                                           const std::u16string& startFolder) {
     if (override_) return override_(filters, startFolder);
-    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), toQ(startFolder), filterText(filters)));
+    return fromQ(QFileDialog::getOpenFileName(&owner_, toQ(std::u16string(form::kBrowseDialogTitle)), toQ(startFolder), filterText(filters)));
 }
 
 QtAddFilesDialog::QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder)

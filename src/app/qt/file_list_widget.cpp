@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include "app/form_table.h"
+#include "app/qt/focus_frame.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/uri_list.h"
 
@@ -65,6 +67,14 @@ void FileListWidget::dropEvent(QDropEvent* event) {
 }
 
 void FileListWidget::keyPressEvent(QKeyEvent* event) {
+    // The desktop's other key for a context menu; Qt itself turns only the
+    // Menu key into one.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        event->accept();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
     const bool removes = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (removes && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
@@ -87,12 +97,46 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
                           add(form::kListClear, edit_.clear, edit_.canClear),
                           add(form::kListAddFiles, edit_.addFiles, {}),
                           add(form::kListAddFolder, edit_.addFolder, {})};
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard: at the current row, or the view's corner, with
+        // the first entry that can be chosen active, so that the arrows and
+        // a screen reader start from it. It is made active once the menu
+        // is up: opening it clears the active entry.
+        const QRect row = visualItemRect(currentItem());
+        at = viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+        QTimer::singleShot(0, &menu, [&menu] {
+            for (QAction* action : menu.actions()) {
+                if (action->isEnabled() && !action->isSeparator()) {
+                    menu.setActiveAction(action);
+                    return;
+                }
+            }
+        });
+    }
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(at);
     for (const auto& [action, run] : entries) {
         if (action == chosen && run) run();
     }
+}
+
+void FileListWidget::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    drawFocusFrame(*viewport(), *this);
+}
+
+// The view draws only its current row anew on a change of focus; the frame
+// runs round all of it.
+void FileListWidget::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileListWidget::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace morvel::qt
