@@ -183,7 +183,6 @@ private slots:
         w_->show();
         for (QWidget* child : w_->findChildren<QWidget*>()) {
             if (!child->isVisible() || child->focusPolicy() == Qt::NoFocus) continue;
-            if (child->parentWidget() && qobject_cast<QComboBox*>(child->parentWidget())) continue;  // its field
             QVERIFY2(!name(child).isEmpty(), qPrintable(child->objectName() + " (" + child->metaObject()->className() + ") has no accessible name"));
         }
         QCOMPARE(widget("cmdUPXSourceBrowse")->toolTip(), QString("Choose the packer\u2026"));
@@ -204,6 +203,7 @@ private slots:
         // The frame comes after it, as Qt labels what a group box holds.
         QVERIFY(!labelledBy.empty());
         QCOMPARE(labelledBy.front().first->object(), widget(qPrintable(label)));
+        QCOMPARE(name(widget<QComboBox>(qPrintable(combo))->lineEdit()), widget<QLabel>(qPrintable(label))->text());
         const auto labels = of(widget(qPrintable(label)))->relations(QAccessible::Labelled);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.front().first->object(), widget(qPrintable(combo)));
@@ -386,18 +386,30 @@ private slots:
     // program or the user selected.
     void tabLandsOnTheSelectedOption_data() {
         QTest::addColumn<QString>("option");
-        QTest::newRow("Compress Files") << "optCompress";
-        QTest::newRow("Decompress Files") << "optDecompress";
-        QTest::newRow("List Information") << "optList";
-        QTest::newRow("Test Files") << "optTest";
+        QTest::addColumn<int>("arrow");  // towards another option
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Compress Files") << "optCompress" << int(Qt::Key_Right) << "optTest";
+        QTest::newRow("Decompress Files") << "optDecompress" << int(Qt::Key_Up) << "optCompress";
+        QTest::newRow("List Information") << "optList" << int(Qt::Key_Up) << "optTest";
+        QTest::newRow("Test Files") << "optTest" << int(Qt::Key_Left) << "optCompress";
     }
     void tabLandsOnTheSelectedOption() {
         QFETCH(QString, option);
+        QFETCH(int, arrow);
+        QFETCH(QString, next);
         QVERIFY(activate());
         widget<QRadioButton>(qPrintable(option))->setChecked(true);
         widget("chkBackups")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), option);
+        // Arrows still move among all four, and Tab follows the selection.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(arrow));
+        auto* moved = widget<QRadioButton>(qPrintable(next));
+        QCOMPARE(QApplication::focusWidget(), moved);
+        QVERIFY(moved->isChecked());
+        widget("chkBackups")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), moved);
         // And on from there, out of the group, not to the next option.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(!qobject_cast<QRadioButton*>(QApplication::focusWidget()),
@@ -434,15 +446,20 @@ private slots:
         QVERIFY(activate());
         auto* view = widget<QAbstractScrollArea>(qPrintable(object));
         const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
-        auto edge = [&] {
-            const QImage image = view->viewport()->grab().toImage();
-            return QColor(image.pixel(image.width() / 2, 0));
+        // Just outside the view's text, on each side.
+        auto edges = [&] {
+            const QImage image = view->grab().toImage();
+            const QRect inner = view->viewport()->geometry();
+            return QList<QColor>{QColor(image.pixel(inner.center().x(), inner.top() - 1)),
+                                 QColor(image.pixel(inner.center().x(), inner.bottom() + 1)),
+                                 QColor(image.pixel(inner.left() - 1, inner.center().y())),
+                                 QColor(image.pixel(inner.right() + 1, inner.center().y()))};
         };
         widget("cmdCompress")->setFocus();
-        QCOMPARE(edge(), base);
+        QCOMPARE(edges(), QList<QColor>(4, base));
         view->setFocus(Qt::TabFocusReason);
-        const QColor frame = edge();
-        QCOMPARE(frame, morvel::qt::focusFrameColour(view->palette()));
+        const QColor frame = morvel::qt::focusFrameColour(view->palette());
+        QCOMPARE(edges(), QList<QColor>(4, frame));
         QVERIFY2(morvel::qt::contrastRatio(frame, base) >= 3.0,
                  qPrintable(QString("%1 on %2").arg(frame.name(), base.name())));
     }

@@ -34,6 +34,7 @@ FileListWidget::FileListWidget(QWidget* parent) : QListWidget(parent) {
     // Every row is one line of text: measuring one row serves them all, so a
     // drop of 100,000 names does not lay out 100,000 texts.
     setUniformItemSizes(true);
+    setViewportMargins(kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth);
 }
 
 // A drag that carries no local file is refused from the start, so text or
@@ -122,21 +123,21 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
     }
 }
 
-void FileListWidget::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    drawFocusFrame(*viewport(), *this);
+bool FileListWidget::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    if (event->type() == QEvent::Paint) paintFocusBand(*this);
+    return handled;
 }
 
-// The view draws only its current row anew on a change of focus; the frame
-// runs round all of it.
+// The view draws only its current row anew on a change of focus.
 void FileListWidget::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
-    viewport()->update();
+    update();
 }
 
 void FileListWidget::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
-    viewport()->update();
+    update();
 }
 
 }  // namespace morvel::qt

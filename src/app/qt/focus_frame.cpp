@@ -1,7 +1,7 @@
 #include "app/qt/focus_frame.h"
 
 #include <QPainter>
-#include <QWidget>
+#include <QAbstractScrollArea>
 #include <algorithm>
 #include <cmath>
 
@@ -28,16 +28,16 @@ QColor focusFrameColour(const QPalette& palette) {
     return contrastRatio(highlight, base) >= 3.0 ? highlight : palette.color(QPalette::Active, QPalette::Text);
 }
 
-void drawFocusFrame(QWidget& view, const QWidget& owner) {
-    if (!owner.hasFocus()) return;
-    QPainter p(&view);
-    const QColor colour = focusFrameColour(owner.palette());
-    const QRect r = view.rect();
-    const int w = kFocusFrameWidth;
-    p.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
-    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
-    p.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
-    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
+void paintFocusBand(QAbstractScrollArea& area) {
+    QPainter p(&area);
+    const QColor colour = area.hasFocus() ? focusFrameColour(area.palette())
+                                          : area.palette().color(QPalette::Active, QPalette::Base);
+    const QRect inner = area.viewport()->geometry();
+    const QRect r = inner.adjusted(-kFocusFrameWidth, -kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), kFocusFrameWidth), colour);
+    p.fillRect(QRect(r.left(), inner.bottom() + 1, r.width(), kFocusFrameWidth), colour);
+    p.fillRect(QRect(r.left(), inner.top(), kFocusFrameWidth, inner.height()), colour);
+    p.fillRect(QRect(inner.right() + 1, inner.top(), kFocusFrameWidth, inner.height()), colour);
 }
 
 }  // namespace morvel::qt

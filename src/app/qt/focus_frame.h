@@ -1,11 +1,13 @@
 #pragma once
 // The frame a list or the log draws round its view while it has the
 // keyboard focus: the style's own focus cue is a dotted row outline, or for
-// the log only the caret, and nothing at all on an empty list.
+// the log only the caret, and nothing at all on an empty list. The view
+// keeps a band of kFocusFrameWidth free on each side (viewport margins),
+// where the frame goes, so that it hides no row and no text.
 #include <QColor>
 #include <QPalette>
 
-class QWidget;
+class QAbstractScrollArea;
 
 namespace morvel::qt {
 
@@ -20,8 +22,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 // background, else its text colour.
 QColor focusFrameColour(const QPalette& palette);
 
-// Draws the frame along the edges of view (a scroll area's viewport), in
-// its paint event, when owner has the focus.
-void drawFocusFrame(QWidget& view, const QWidget& owner);
+// Paints the band round the area's viewport, in the area's own paint
+// event: the frame while the area has the focus, else its background.
+void paintFocusBand(QAbstractScrollArea& area);
 
 }  // namespace morvel::qt

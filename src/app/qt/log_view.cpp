@@ -1,24 +1,30 @@
 #include "app/qt/log_view.h"
 
+#include <QEvent>
+
 #include "app/qt/focus_frame.h"
 
 namespace morvel::qt {
 
-void LogView::paintEvent(QPaintEvent* event) {
-    QTextEdit::paintEvent(event);
-    drawFocusFrame(*viewport(), *this);
+LogView::LogView(QWidget* parent) : QTextEdit(parent) {
+    setViewportMargins(kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth);
 }
 
-// The view draws only the caret anew on a change of focus; the frame runs
-// round all of it.
+bool LogView::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint) paintFocusBand(*this);
+    return handled;
+}
+
+// The view draws only the caret anew on a change of focus.
 void LogView::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
-    viewport()->update();
+    update();
 }
 
 void LogView::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
-    viewport()->update();
+    update();
 }
 
 }  // namespace morvel::qt

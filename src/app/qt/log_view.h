@@ -7,10 +7,10 @@ namespace morvel::qt {
 
 class LogView final : public QTextEdit {
 public:
-    explicit LogView(QWidget* parent = nullptr) : QTextEdit(parent) {}
+    explicit LogView(QWidget* parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };

@@ -158,6 +158,9 @@ void nameForScreenReaders(const WindowWidgets& w) {
     // title named both); Qt names an editable combo box by its text.
     w.Label1->setBuddy(w.cboCompression);
     w.Label2->setBuddy(w.cboSilence);
+    // The field inside, which holds the focus, is named by the label too.
+    w.cboCompression->lineEdit()->setAccessibleName(w.Label1->text());
+    w.cboSilence->lineEdit()->setAccessibleName(w.Label2->text());
     // Return presses the focused button, as Space does (outside a dialog Qt
     // leaves Return to the window).
     w.cmdCompress->setAutoDefault(true);
