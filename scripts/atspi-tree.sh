@@ -6,6 +6,11 @@
 #
 #   scripts/atspi-tree.sh [FILE...]     FILEs go into the list, as given on
 #                                       the command line
+#   MORVEL_ATSPI_PRESS=1 scripts/atspi-tree.sh FILE...
+#                                       also presses Compress through AT-SPI,
+#                                       prints the events a screen reader
+#                                       hears during the run, and the tree
+#                                       after it
 #
 # Needs at-spi2-core, python3-pyatspi, dbus-x11 and xvfb (scripts/
 # install-deps.sh installs them). The program's settings go to a scratch
@@ -48,8 +53,9 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" "$@" &
 app=$!
 
 "$python" - <<'EOF'
-import sys, time
+import os, sys, time
 import pyatspi
+from gi.repository import GLib
 
 def find_app(deadline):
     while time.time() < deadline:
@@ -89,5 +95,38 @@ def dump(obj, depth):
 app = find_app(time.time() + 30)
 # The window fills in its tree as it shows; give it a moment to settle.
 time.sleep(1)
+if os.environ.get("MORVEL_ATSPI_PRESS") == "1":
+    def find(obj, role, name):
+        if obj.getRoleName() == role and obj.name == name:
+            return obj
+        for i in range(obj.childCount):
+            child = obj.getChildAtIndex(i)
+            found = find(child, role, name) if child is not None else None
+            if found is not None:
+                return found
+        return None
+    heard = []
+    def hear(event):
+        if event.type.startswith("object:state-changed:") and not event.detail1:
+            return
+        heard.append("%s [%s] %r" % (event.type, event.source.getRoleName(), event.source.name))
+    kinds = ["object:state-changed:focused", "object:state-changed:showing", "object:property-change:accessible-name"]
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(hear, kind)
+    button = find(app, "push button", "Compress")
+    if button is None:
+        sys.exit("no Compress button in the tree")
+    button.queryAction().doAction(0)
+    # The events come while the run lasts; a few seconds is plenty for a
+    # few small files.
+    end = time.time() + 5
+    while time.time() < end:
+        GLib.MainContext.default().iteration(False)
+        time.sleep(0.02)
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(hear, kind)
+    print("heard during the run:")
+    for line in heard:
+        print("  " + line)
 dump(app, 0)
 EOF
