@@ -75,7 +75,8 @@ public:
     void lstFiles_CommandLine(const std::vector<std::u16string>& names);
 
     // Editing the file list: the Delete and Backspace keys and the list's
-    // context menu. Rows are not removed during a run, which walks the rows
+    // context menu. Remove takes the selected rows, or the current row when
+    // none is selected. Rows are not removed during a run, which walks the rows
     // it had at its start by their places; rows added during a run, like
     // dropped ones, wait for the next run.
     void lstFiles_RemoveSelected();
