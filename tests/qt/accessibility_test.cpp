@@ -362,6 +362,24 @@ private slots:
         QCOMPARE(w_->controls().lstFiles.listCount(), rows);
     }
 
+    // The menu's first entry, chosen from the keyboard at once, removes the
+    // row the keyboard is on, selected or not.
+    void menuFromTheKeyboardRemovesTheCurrentRow() {
+        addFiles(3);
+        QVERIFY(activate());
+        const std::u16string first = w_->controls().lstFiles.list(0);
+        list()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list(), Qt::Key_Down);
+        QTest::keyClick(list(), Qt::Key_Space, Qt::ControlModifier);  // unselects it, stays current
+        QCOMPARE(list()->currentRow(), 1);
+        QVERIFY(w_->controls().lstFiles.selectedRows().empty());
+        PopupDriver driver("the list's menu", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Return); });
+        QTest::keyClick(list(), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY2(driver.failure().isEmpty(), qPrintable(driver.failure()));
+        QCOMPARE(w_->controls().lstFiles.listCount(), 2);
+        QCOMPARE(w_->controls().lstFiles.list(0), first);
+    }
+
     // Delete and Backspace remove the current row when no row is selected,
     // as on first focus by Tab.
     void keysRemoveTheCurrentRow_data() {
