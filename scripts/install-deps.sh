@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream libx11-dev libglib2.0-bin
   clang libclang-rt-14-dev
+  at-spi2-core python3-pyatspi dbus-x11
 )
 
 install_missing_packages "${packages[@]}"

@@ -74,6 +74,9 @@ struct ListBox {
     virtual std::u16string list(std::int32_t row) const = 0;
     // The current row when it is selected, else -1.
     virtual std::int32_t listIndex() const = 0;
+    // The current row, selected or not (the keyboard's place in the list);
+    // -1 when there is none.
+    virtual std::int32_t currentRow() const = 0;
     // Selects that row alone and makes it the current one, in view; -1
     // selects none. Throws below -1 or beyond the last row.
     virtual void setListIndex(std::int32_t row) = 0;

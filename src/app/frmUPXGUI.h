@@ -79,7 +79,8 @@ public:
     void lstFiles_CommandLine(const std::vector<std::u16string>& names);
 
     // Editing the file list: the Delete and Backspace keys and the list's
-    // context menu. Rows are not removed during a run, which walks the rows
+    // context menu. Remove takes the selected rows, or the current row when
+    // none is selected. Rows are not removed during a run, which walks the rows
     // it had at its start by their places; rows added during a run, like
     // dropped ones, wait for the next run.
     void lstFiles_RemoveSelected();
@@ -136,6 +137,8 @@ private:
     void dropIntake(const std::vector<std::u16string>& fileNames);
     void commandLineIntake(const std::vector<std::u16string>& names);
     void removeSelectedRows();
+    // The selected rows, or the current row alone when none is selected.
+    std::vector<std::int32_t> rowsActedOn() const;
     void clearRows();
     void addChosenFiles();
     void addChosenFolder();

@@ -28,14 +28,22 @@ std::vector<controls::FileFilter> addFilesFilters() {
 
 }  // namespace
 
-bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !c_.lstFiles.selectedRows().empty(); }
+std::vector<std::int32_t> frmUPXGUI::rowsActedOn() const {
+    std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    // The keyboard's place counts when nothing is selected, as on first
+    // focus: the row the user hears is the one the key removes.
+    if (rows.empty() && c_.lstFiles.currentRow() >= 0) rows.push_back(c_.lstFiles.currentRow());
+    return rows;
+}
+
+bool frmUPXGUI::canRemoveSelected() const { return !run_->running() && !rowsActedOn().empty(); }
 
 bool frmUPXGUI::canRestoreFromBackup() const { return canRemoveSelected(); }
 
 bool frmUPXGUI::canClearList() const { return !run_->running() && c_.lstFiles.listCount() > 0; }
 
 void frmUPXGUI::removeSelectedRows() {
-    const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    const std::vector<std::int32_t> rows = rowsActedOn();
     if (rows.empty()) return;
     if (run_->running()) {
         AddLog(kNotDuringARun, clrRed);
@@ -58,7 +66,7 @@ void frmUPXGUI::clearRows() {
 }
 
 void frmUPXGUI::restoreSelected() {
-    const std::vector<std::int32_t> rows = c_.lstFiles.selectedRows();
+    const std::vector<std::int32_t> rows = rowsActedOn();
     if (rows.empty()) return;
     if (run_->running()) {
         AddLog(u"Files cannot be restored from their backups during a run; they can once it has finished.", clrRed);

@@ -99,6 +99,7 @@ struct FakeListBox final : controls::ListBox {
     std::int32_t listIndex() const override {
         return current >= 0 && selected[static_cast<std::size_t>(current)] ? current : -1;
     }
+    std::int32_t currentRow() const override { return current; }
     void setListIndex(std::int32_t row) override {
         if (row < -1 || row >= listCount()) refuse(u"lstFiles");
         std::fill(selected.begin(), selected.end(), false);

@@ -34,7 +34,8 @@ protected:
 };
 
 // The selected rows go, the others keep their order, and the row that took
-// the first removed one's place is selected next.
+// the first removed one's place is selected next. With nothing selected the
+// current row goes (the keyboard's place on first focus).
 TEST_F(ListEditingTest, RemoveTakesOutTheSelectedRows) {
     struct Case {
         const char* what;
@@ -42,6 +43,7 @@ TEST_F(ListEditingTest, RemoveTakesOutTheSelectedRows) {
         std::vector<std::int32_t> selected;
         std::vector<std::u16string> left;
         std::int32_t next;  // the row selected afterwards
+        std::int32_t current = -2;  // the current row, where it is not the last selected
     };
     const Case cases[] = {
         {"one row", 3, {1}, {u"r0", u"r2"}, 1},
@@ -49,13 +51,17 @@ TEST_F(ListEditingTest, RemoveTakesOutTheSelectedRows) {
         {"the last row", 3, {2}, {u"r0", u"r1"}, 1},
         {"every row", 3, {0, 1, 2}, {}, -1},
         {"nothing selected", 3, {}, {u"r0", u"r1", u"r2"}, -1},
+        {"the current row, not selected", 3, {}, {u"r0", u"r2"}, 1, 1},
+        {"the last row, current and not selected", 3, {}, {u"r0", u"r1"}, 1, 2},
+        {"selected rows, not the current one", 4, {0, 1}, {u"r2", u"r3"}, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         fill(c.rows);
         select(c.selected);
-        EXPECT_EQ(frm().canRemoveSelected(), !c.selected.empty());
+        if (c.current != -2) w().lstFiles.current = c.current;
+        EXPECT_EQ(frm().canRemoveSelected(), c.left.size() < static_cast<std::size_t>(c.rows));
         frm().lstFiles_RemoveSelected();
         EXPECT_EQ(rows(), c.left);
         EXPECT_EQ(w().lstFiles.listIndex(), c.next);

@@ -124,7 +124,9 @@ void WindowLayoutTest::control() {
     QCOMPARE(w->parentWidget(), expectedParent);
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(captionOf(w), caption);
-    QCOMPARE(bool(w->focusPolicy() & Qt::TabFocus), takesFocus);
+    // Option buttons other than the selected one take the focus by click
+    // and arrow key, not by Tab.
+    QCOMPARE(w->focusPolicy() != Qt::NoFocus, takesFocus);
 }
 
 // Every row of the form table is a widget of its kind at its place; the
@@ -173,7 +175,7 @@ void WindowLayoutTest::tabOrderFollowsTabIndices() {
         // Inner parts (a combo's line edit, scroll bars) and the window have
         // no name of the layout.
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_") || w == window_.get()) continue;
-        if (w->focusPolicy() & Qt::TabFocus) chain << w->objectName();
+        if (w->focusPolicy() != Qt::NoFocus) chain << w->objectName();
         if (w == start) break;
     }
     QCOMPARE(chain, expected);

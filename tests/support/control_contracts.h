@@ -221,6 +221,24 @@ TYPED_TEST_P(ControlContracts, ListKeepsRowsInOrderWithOneSelected) {
     EXPECT_EQ(list.listIndex(), -1);
 }
 
+// The current row (the keyboard's place) is the row last set or clicked,
+// selected or not; listIndex names it only while it is selected.
+TYPED_TEST_P(ControlContracts, ListCurrentRowNeedNotBeSelected) {
+    controls::ListBox& list = this->c().lstFiles;
+    EXPECT_EQ(list.currentRow(), -1) << "an empty list";
+    list.addItems({u"r0", u"r1", u"r2", u"r3"});
+    list.setListIndex(2);
+    EXPECT_EQ(list.currentRow(), 2);
+    list.setSelected(1, true);
+    EXPECT_EQ(list.currentRow(), 1);
+    list.setSelected(1, false);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_EQ(list.listIndex(), -1);
+    EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{2});
+    list.clear();
+    EXPECT_EQ(list.currentRow(), -1);
+}
+
 // Several rows selected at once, as Ctrl+click does; setListIndex selects
 // one alone; removed rows take their selection with them and the rows after
 // move up; a refused removal removes nothing.
@@ -489,6 +507,7 @@ REGISTER_TYPED_TEST_SUITE_P(ControlContracts, ButtonCaptionReadsBackAsSet, RowRe
                             RowResultsOnARange, CheckBoxTakesItsThreeStates, RefusedValueRaises380AndChangesNothing,
                             OneOptionOfTheGroup, ComboListIndexAndText, TypedComboTextLeavesNoEntrySelected,
                             ListKeepsRowsInOrderWithOneSelected, ListSelectsSeveralRowsAndRemovesThem,
+                            ListCurrentRowNeedNotBeSelected,
                             TextBoxKeepsItsText,
                             LineBreakCountsAsOnePositionInTheLog, SelectionStaysInsideTheText,
                             SelectionTakesColourAndAlignment, LongLogKeepsGrowing);

@@ -144,9 +144,11 @@ TEST_F(ListEditingTest, ClicksSelectSeveralRowsAndKeysRemoveThem) {
     click(1, MK_CONTROL);
     key(VK_BACK);
     EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r4", u"r6"}));
+    // Nothing selected: the caret's row goes, the current one (the list's
+    // caret stays where it was when the selection goes).
     window->controls().lstFiles.setListIndex(-1);
     key(VK_DELETE);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r4", u"r6"})) << "nothing selected";
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"r6"})) << "nothing selected";
     EXPECT_TRUE(doubles.messages.empty());
 }
 
@@ -158,7 +160,9 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     makeWindow();
     EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, true, false, false, true, true}));
     fill(4);
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, true, true, true, true, false, false, true, true}));
+    // Nothing selected: Remove and Restore take the caret's row, as Delete
+    // does.
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({true, true, true, true, true, true, false, true, true}));
     click(1);
     click(2, MK_CONTROL);
     EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true, true, true, true, true}));

@@ -63,7 +63,7 @@ QtFileOpenDialog::QtFileOpenDialog(QWidget& owner, OpenFileFn override)
 std::u16string QtFileOpenDialog::showOpen(const std::vector<controls::FileFilter>& filters,
                                           const std::u16string& startFolder) {
     if (override_) return override_(filters, startFolder);
-    return fromQ(QFileDialog::getOpenFileName(&owner_, QString(), toQ(startFolder), filterText(filters)));
+    return fromQ(QFileDialog::getOpenFileName(&owner_, toQ(std::u16string(form::kBrowseDialogTitle)), toQ(startFolder), filterText(filters)));
 }
 
 QtAddFilesDialog::QtAddFilesDialog(QWidget& owner, OpenFilesFn openFiles, ChooseFolderFn chooseFolder)

@@ -8,8 +8,10 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
 #include "app/form_table.h"
+#include "app/qt/focus_frame.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/uri_list.h"
 
@@ -33,6 +35,7 @@ FileListWidget::FileListWidget(QWidget* parent) : QListWidget(parent) {
     // Every row is one line of text: measuring one row serves them all, so a
     // drop of 100,000 names does not lay out 100,000 texts.
     setUniformItemSizes(true);
+    setViewportMargins(kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth, kFocusFrameWidth);
 }
 
 // A drag that carries no local file is refused from the start, so text or
@@ -66,6 +69,14 @@ void FileListWidget::dropEvent(QDropEvent* event) {
 }
 
 void FileListWidget::keyPressEvent(QKeyEvent* event) {
+    // The desktop's other key for a context menu; Qt itself turns only the
+    // Menu key into one.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        event->accept();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
     const bool removes = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (removes && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
@@ -116,15 +127,49 @@ void FileListWidget::contextMenuEvent(QContextMenuEvent* event) {
         }
     }
     packers->setEnabled(!counts.empty() && static_cast<bool>(edit_.choosePackers));
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard: at the current row, or the view's corner, with
+        // the first entry that can be chosen active, so that the arrows and
+        // a screen reader start from it. It is made active once the menu
+        // is up: opening it clears the active entry.
+        const QRect row = visualItemRect(currentItem());
+        at = viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+        QTimer::singleShot(0, &menu, [&menu] {
+            for (QAction* action : menu.actions()) {
+                if (action->isEnabled() && !action->isSeparator()) {
+                    menu.setActiveAction(action);
+                    return;
+                }
+            }
+        });
+    }
     // The chosen entry runs after the menu has closed, so that a dialog it
     // opens is not a child of the menu's loop.
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(at);
     for (const auto& [action, run] : actions) {
         if (action == chosen && run) run();
     }
     for (const auto& [action, setting] : counts) {
         if (action == chosen && edit_.choosePackers) edit_.choosePackers(setting);
     }
+}
+
+bool FileListWidget::event(QEvent* event) {
+    const bool handled = QListWidget::event(event);
+    if (event->type() == QEvent::Paint) paintFocusBand(*this);
+    return handled;
+}
+
+// The view draws only its current row anew on a change of focus.
+void FileListWidget::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    update();
+}
+
+void FileListWidget::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace morvel::qt

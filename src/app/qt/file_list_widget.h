@@ -1,7 +1,9 @@
 #pragma once
 // The file list: a plain list that hands file names dropped on it to the
 // program instead of handling the drop itself, and hands on its editing:
-// Delete and Backspace, and a context menu.
+// Delete and Backspace, and a context menu, also from the keyboard (the
+// Menu key, Shift+F10). It shows a frame while it has the keyboard focus
+// (see focus_frame.h), also when it holds no row.
 #include <QListWidget>
 #include <functional>
 #include <string>
@@ -37,6 +39,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     DropHandler onDrop_;

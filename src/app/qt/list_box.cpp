@@ -28,8 +28,12 @@ public:
     explicit Settler(const QtListBox& box) : box_(box) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) box_.settle();
+        // Before the view's own handling: it tells of the current row on
+        // taking the focus, which must be back by then.
+        if (watched == &box_.list_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            box_.focusChanged(event->type() == QEvent::FocusIn);
         return false;
     }
 
@@ -71,9 +75,36 @@ std::int32_t QtListBox::listIndex() const {
     if (pendingRow_) return *pendingRow_;
     // The current row can exist without being selected (keyboard focus);
     // only a selected row counts.
-    const int row = list_.currentRow();
+    const int row = currentRow();
     if (row < 0) return -1;
     return list_.selectionModel()->isRowSelected(row, QModelIndex()) ? row : -1;
+}
+
+std::int32_t QtListBox::currentRow() const {
+    if (pendingRow_) return *pendingRow_;
+    if (!list_.hasFocus() && resting_.isValid()) return resting_.row();
+    return list_.currentRow();
+}
+
+void QtListBox::focusChanged(bool focused) const {
+    QItemSelectionModel& selection = *list_.selectionModel();
+    if (focused) {
+        if (resting_.isValid()) selection.setCurrentIndex(resting_, QItemSelectionModel::NoUpdate);
+        resting_ = QPersistentModelIndex();
+        return;
+    }
+    if (selection.currentIndex().isValid()) resting_ = selection.currentIndex();
+    selection.setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void QtListBox::moveCurrent(std::int32_t row, QItemSelectionModel::SelectionFlags flags) const {
+    const QModelIndex index = list_.model()->index(row, 0);
+    if (list_.hasFocus()) {
+        list_.selectionModel()->setCurrentIndex(index, flags);
+        return;
+    }
+    list_.selectionModel()->select(index, flags);
+    resting_ = index;
 }
 
 void QtListBox::setListIndex(std::int32_t row) {
@@ -91,9 +122,10 @@ void QtListBox::select(std::int32_t row) const {
     if (row == -1) {
         list_.clearSelection();
         list_.setCurrentItem(nullptr);
+        resting_ = QPersistentModelIndex();
         return;
     }
-    list_.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    moveCurrent(row, QItemSelectionModel::ClearAndSelect);
     list_.scrollToItem(list_.item(row));
 }
 
@@ -117,7 +149,7 @@ std::vector<std::int32_t> QtListBox::selectedRows() const {
 void QtListBox::setSelected(std::int32_t row, bool selected) {
     if (row < 0 || row >= list_.count()) throwInvalidValue(&list_);
     settle();
-    list_.setCurrentRow(row, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    moveCurrent(row, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
@@ -287,6 +319,8 @@ bool QtListBox::storeResult(QListWidgetItem& item, controls::RowMark mark, const
         else item.setIcon(markIcon(mark));
     }
     item.setToolTip(toolTip);
+    // What a screen reader says of the row besides its text.
+    item.setData(Qt::AccessibleDescriptionRole, toolTip.isEmpty() ? QVariant() : QVariant(toolTip));
     return true;
 }
 
@@ -337,6 +371,7 @@ void QtListBox::clearRowResults() {
             item->setData(kMarkRole, QVariant());
             item->setData(Qt::DecorationRole, QVariant());
             item->setToolTip(QString());
+            item->setData(Qt::AccessibleDescriptionRole, QVariant());
         }
     }
     list_.viewport()->update();

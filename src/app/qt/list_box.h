@@ -8,7 +8,16 @@
 // and selection anew although only the last one is ever seen. The program
 // reads the row it set; the widget has it before it handles its next event
 // (a click, a key) and before the next paint.
+//
+// While the list does not have the keyboard focus its current row is kept
+// here, not in the view: the view tells a screen reader that its current
+// row has the focus (a focus event on each move, and a focused state), which
+// would pull the reader away from the control the user is on, as a run
+// started from Compress moves the current row file by file. The view gets
+// the row back when the list takes the focus.
 #include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QItemSelectionModel>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +38,7 @@ public:
     std::int32_t listCount() const override;
     std::u16string list(std::int32_t row) const override;
     std::int32_t listIndex() const override;
+    std::int32_t currentRow() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
     std::vector<std::int32_t> selectedRows() const override;
@@ -57,6 +67,12 @@ private:
     // Brings the waiting current row and redraws into the widget.
     void settle() const;
     void select(std::int32_t row) const;
+    // Makes the row current as the flags say, in the view when the list has
+    // the focus, else here.
+    void moveCurrent(std::int32_t row, QItemSelectionModel::SelectionFlags flags) const;
+    // The list lost or took the keyboard focus: the current row leaves the
+    // view or comes back to it.
+    void focusChanged(bool focused) const;
     void redrawRow(std::int32_t row) const;
     bool waitingForBeat() const { return beat_ && beat_->holding(); }
 
@@ -67,6 +83,9 @@ private:
     // again.
     mutable std::optional<std::int32_t> pendingRow_;
     mutable std::vector<std::int32_t> pendingRedraws_;
+    // The current row while the list does not have the focus; it follows
+    // its row when rows before it go.
+    mutable QPersistentModelIndex resting_;
 };
 
 }  // namespace morvel::qt

@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "app/qt/launcher_entry.h"
+#include "app/qt/run_announcement.h"
 
 namespace morvel::qt {
 
@@ -14,10 +15,11 @@ public:
 };
 
 // The file in progress in the window's title ("Morvel - 3 of 60") and the
-// share of the files done on the launcher entry.
+// share of the files done on the launcher entry; the run's summary line
+// said to a screen reader at its end.
 class QtRunProgress final : public controls::RunProgress {
 public:
-    explicit QtRunProgress(QWidget& window) : window_(window) {}
+    explicit QtRunProgress(QWidget& window) : window_(window), announcement_(new RunAnnouncement(window)) {}
     void fileStarted(std::int32_t file, std::int32_t files, bool failed) override;
     void fileDone(std::int32_t done, std::int32_t files, bool failed) override;
     void runOver(const std::u16string& summary) override;
@@ -25,6 +27,7 @@ public:
 private:
     QWidget& window_;
     LauncherEntry launcher_;
+    RunAnnouncement* announcement_;  // owned by the window
 };
 
 }  // namespace morvel::qt

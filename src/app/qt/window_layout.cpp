@@ -7,10 +7,13 @@
 #include <QStyleOptionComboBox>
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "app/form_table.h"
+#include "app/qt/log_view.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/read_only_line_accessible.h"
 #include "app/qt/rich_text_box.h"
 #include "app/qt/window_icon.h"
 
@@ -98,6 +101,7 @@ QWidget* make(QWidget* parent, const form::Control& c) {
         case form::Kind::ListBox: return new FileListWidget(parent);
         case form::Kind::TextBox: {
             auto* edit = new QLineEdit(parent);
+            reportReadOnly(*edit);  // before any change asks for its accessible object
             edit->setReadOnly(true);
             return edit;
         }
@@ -113,12 +117,53 @@ QWidget* make(QWidget* parent, const form::Control& c) {
         }
         case form::Kind::ComboBox: return combo(parent, c);
         case form::Kind::RichTextBox: {
-            auto* log = new QTextEdit(parent);
+            auto* log = new LogView(parent);
             styleLogView(*log);
             return log;
         }
     }
     return nullptr;
+}
+
+// Tab into the option buttons lands on the selected one, wherever the
+// group is first met in the keyboard order (after `before`), and goes on
+// from there past the others, as arrows move among them. Qt takes the
+// others out of the Tab chain only once one of them has had the focus, so
+// a selection the program made (the settings) left Tab on the first.
+void tabToSelectedOption(const std::vector<QRadioButton*>& options, QWidget* before) {
+    auto follow = [options, before] {
+        for (QRadioButton* b : options) {
+            b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+            if (b->isChecked() && before) QWidget::setTabOrder(before, b);
+        }
+    };
+    for (QRadioButton* b : options) {
+        QObject::connect(b, &QRadioButton::toggled, b, [follow](bool on) {
+            if (on) follow();
+        });
+    }
+    follow();
+}
+
+// What a screen reader speaks and reads for the controls whose caption says
+// nothing of them.
+void nameForScreenReaders(const WindowWidgets& w) {
+    w.lstFiles->setAccessibleName(q(form::kFileListName));
+    w.lstFiles->setAccessibleDescription(q(form::control(u"Frame1").caption));
+    w.txtUPXSource->setAccessibleName(q(form::control(u"Frame2").caption));
+    w.cmdUPXSourceBrowse->setAccessibleName(q(form::kBrowseName));
+    w.cmdUPXSourceBrowse->setToolTip(q(form::kBrowseName));
+    w.rtbLog->setAccessibleName(q(form::kLogName));
+    // A label names its combo box, by the label relation (else the frame's
+    // title named both); Qt names an editable combo box by its text.
+    w.Label1->setBuddy(w.cboCompression);
+    w.Label2->setBuddy(w.cboSilence);
+    // The field inside, which holds the focus, is named by the label too.
+    w.cboCompression->lineEdit()->setAccessibleName(w.Label1->text());
+    w.cboSilence->lineEdit()->setAccessibleName(w.Label2->text());
+    // Return presses the focused button, as Space does (outside a dialog Qt
+    // leaves Return to the window).
+    w.cmdCompress->setAutoDefault(true);
 }
 
 }  // namespace
@@ -149,9 +194,12 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     fitEntries(combos);
 
     QWidget* previous = nullptr;
+    QWidget* beforeOptions = nullptr;
+    bool optionMet = false;
     for (const form::Control* c : form::inTabOrder()) {
         QWidget* widget = made.at(c->name);
         if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (c->kind == form::Kind::OptionButton && !std::exchange(optionMet, true)) beforeOptions = previous;
         if (previous) QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
@@ -178,6 +226,8 @@ WindowWidgets buildWindowWidgets(QWidget& window) {
     get(u"cmdCompress", w.cmdCompress);
     get(u"rtbLog", w.rtbLog);
     static_cast<QRadioButton*>(made.at(form::kInitialOption))->setChecked(true);
+    tabToSelectedOption({w.optCompress, w.optTest, w.optDecompress, w.optList}, beforeOptions);
+    nameForScreenReaders(w);
     return w;
 }
 

@@ -128,6 +128,12 @@ std::int32_t Win32ListBox::listIndex() const {
     return static_cast<std::int32_t>(row);
 }
 
+std::int32_t Win32ListBox::currentRow() const {
+    // An empty list still answers 0.
+    const LRESULT row = SendMessageW(list_, LB_GETCARETINDEX, 0, 0);
+    return row == LB_ERR || row < 0 || row >= listCount() ? -1 : static_cast<std::int32_t>(row);
+}
+
 void Win32ListBox::setListIndex(std::int32_t row) {
     if (row < -1 || row >= listCount()) throwInvalidValue(name_);
     if (beat_) beat_->hold(list_);

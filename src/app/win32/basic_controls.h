@@ -98,6 +98,7 @@ public:
     std::int32_t listCount() const override;
     std::u16string list(std::int32_t row) const override;
     std::int32_t listIndex() const override;
+    std::int32_t currentRow() const override;
     void setListIndex(std::int32_t row) override;
     void addItems(const std::vector<std::u16string>& rows) override;
     std::vector<std::int32_t> selectedRows() const override;
