@@ -30,6 +30,8 @@ std::optional<unsigned long> number(const char* name, unsigned long max, Knobs& 
 Knobs readKnobs() {
     Knobs k;
     if (const char* log = std::getenv("FAKEUPX_ARGV_LOG")) k.argvLog = log;
+    if (const char* log = std::getenv("FAKEUPX_SPAN_LOG")) k.spanLog = log;
+    k.sleepNamed = number("FAKEUPX_SLEEP_NAMED", 1, k).value_or(0) != 0;
     const unsigned long day = 24ul * 3600 * 1000;
     k.sleepMs = number("FAKEUPX_SLEEP_MS", day, k).value_or(0);
     k.writeMb = number("FAKEUPX_WRITE_MB", 4096, k).value_or(0);
@@ -66,6 +68,15 @@ void writeExtraOutput(const Knobs& knobs, Output& out) {
             out.line(line);
         }
     }
+}
+
+unsigned long sleepInName(const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    if (at == std::string::npos) return 0;
+    unsigned long ms = 0;
+    for (std::size_t i = at + 1; i < name.size() && name[i] >= '0' && name[i] <= '9' && ms < 600000; ++i)
+        ms = ms * 10 + static_cast<unsigned long>(name[i] - '0');
+    return ms;
 }
 
 void sleepFor(unsigned long milliseconds) {

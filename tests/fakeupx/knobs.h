@@ -10,6 +10,8 @@ namespace fakeupx {
 
 struct Knobs {
     std::string argvLog;
+    std::string spanLog;
+    bool sleepNamed = false;
     unsigned long sleepMs = 0;
     unsigned long writeMb = 0;
     unsigned long noNewlines = 0;
@@ -28,6 +30,13 @@ Knobs readKnobs();
 
 // Appends this run's record to the log; returns the reason when it cannot.
 std::string logArguments(const std::string& path, int argc, const char* const* argv);
+// Appends the record to the file in one write, so that runs which share it
+// never interleave; returns the reason when it cannot.
+std::string appendRecord(const std::string& path, const std::string& record);
+
+// The milliseconds a file's name asks for: the digits after its last '@'
+// ("a@40.exe": 40), else 0.
+unsigned long sleepInName(const std::string& name);
 
 // The extra output: the byte block, the text without line breaks, the
 // megabytes of lines, in this order.

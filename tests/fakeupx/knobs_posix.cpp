@@ -13,10 +13,12 @@
 namespace fakeupx {
 
 std::string logArguments(const std::string& path, int argc, const char* const* argv) {
+    return appendRecord(path, formatArgvRecord(argc, argv));
+}
+
+std::string appendRecord(const std::string& path, const std::string& record) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) return std::strerror(errno);
-    // One write per record, so runs that share a log do not interleave.
-    const std::string record = formatArgvRecord(argc, argv);
     const ssize_t n = ::write(fd.get(), record.data(), record.size());
     if (n != static_cast<ssize_t>(record.size())) return n < 0 ? std::strerror(errno) : "short write";
     if (const int error = fd.close()) return std::strerror(error);
