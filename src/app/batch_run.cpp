@@ -18,6 +18,7 @@
 #include "files/backup_copy.h"
 #include "files/packer_temporary.h"
 #include "platform/conventions.h"
+#include "platform/event_pump.h"
 #include "platform/file_facts.h"
 #include "platform/file_removal.h"
 #include "platform/process.h"
@@ -38,6 +39,10 @@ bool endedByTerminate(std::int32_t status) {
     return status == static_cast<std::int32_t>(platform::kTerminatedStatus) || status == 128 + 9 ||
            status == static_cast<std::int32_t>(platform::kStillActive);
 }
+
+// How long the held lines of finished files are shown before the window's
+// events run, as a pass of the capture reads before them.
+constexpr std::chrono::milliseconds kShowPassTime{20};
 
 }  // namespace
 
@@ -152,9 +157,16 @@ void BatchRun::start() {
         lastEnded = job.packerEnded;
         if (job.packerEnded) ++ended;
     };
-    // Every file whose lines are all there, in list order.
+    // Every file whose lines are all there, in list order. Held lines of
+    // many files take the log a while: after a pass's worth of them the
+    // window's events run before the next file's.
     const auto showDone = [&] {
+        const auto passStart = std::chrono::steady_clock::now();
         while (!jobs_.empty() && jobs_.front()->state == FileJob::State::Done) {
+            if (std::chrono::steady_clock::now() - passStart >= kShowPassTime) {
+                platform::pumpEvents();
+                if (jobs_.empty() || jobs_.front()->state != FileJob::State::Done) break;
+            }
             shown(*jobs_.front());
             jobs_.pop_front();
         }
