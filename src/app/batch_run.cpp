@@ -419,22 +419,36 @@ void BatchRun::stop() {
                         clrRed);
         return;
     }
+    endPackers();
+}
+
+std::vector<std::pair<FileJob*, bool>> BatchRun::endPackers() {
+    // All at once: a run of many packers that are slow to end takes one
+    // grace to stop, not one per packer.
+    std::vector<FileJob*> packing;
+    std::vector<clsConsoleCapture*> captures;
     for (const auto& job : jobs_) {
-        if (job->state == FileJob::State::Packing) job->Console->Terminate();
+        if (job->state != FileJob::State::Packing) continue;
+        packing.push_back(job.get());
+        captures.push_back(job->Console.get());
     }
+    const std::vector<bool> ended = clsConsoleCapture::TerminateAll(captures);
+    std::vector<std::pair<FileJob*, bool>> out;
+    for (std::size_t k = 0; k < packing.size(); ++k) out.emplace_back(packing[k], ended[k]);
+    return out;
 }
 
 void BatchRun::end() {
     // Nothing of a run in progress outlives the window: its packers are
-    // ended as a second Stop ends them (which waits a short grace for each),
+    // ended as a second Stop ends them (which waits a short grace),
     // and should the program end return, as a test's does, the run starts
     // no further file.
     if (!running_) return;
     stops_ = std::max(stops_, 2);
     // The program ends once this returns, before the run sees its packers
     // end: the leftovers go now.
-    for (const auto& job : jobs_) {
-        if (job->state == FileJob::State::Packing && job->Console->Terminate()) removeLeftover(*job);
+    for (const auto& [job, ended] : endPackers()) {
+        if (ended) removeLeftover(*job);
     }
 }
 

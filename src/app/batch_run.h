@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls.h"
@@ -112,6 +113,9 @@ private:
     void rowResult(RunSummary& summary, std::int32_t row, const FileJob::Result& result);
     // The rows that the run never reached, marked as such.
     void notReached(RunSummary& summary, const std::u16string& why);
+    // Ends every running packer, as a second Stop does; each with whether
+    // it has ended.
+    std::vector<std::pair<FileJob*, bool>> endPackers();
     // The lines that end a stopped run: which file, how many were left.
     void logStop(const std::u16string& name, bool packerEnded, std::int32_t ended, std::int32_t left);
     // Removes what a packer ended in the middle left of the file's

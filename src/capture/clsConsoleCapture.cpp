@@ -236,13 +236,26 @@ std::int32_t clsConsoleCapture::Finish() {
 }
 
 bool clsConsoleCapture::Terminate() {
-    if (!mRunning || !run_) return false;
-    // Once every process of the run has gone, nothing but this copy would
-    // hold the pipe open; without it the pipe shows at once that no writer
-    // is left.
-    run_->writePipe.close();
-    const bool ended = run_->child.terminate(kTerminateGrace);
-    if (!ended) mStop = true;
+    clsConsoleCapture* const self = this;
+    return TerminateAll(std::span(&self, 1)).front();
+}
+
+std::vector<bool> clsConsoleCapture::TerminateAll(std::span<clsConsoleCapture* const> runs) {
+    const auto graceOver = std::chrono::steady_clock::now() + kTerminateGrace;
+    // Every child is asked first, so that their graces run side by side.
+    for (clsConsoleCapture* c : runs) {
+        if (!c->mRunning || !c->run_) continue;
+        // Once every process of the run has gone, nothing but this copy
+        // would hold the pipe open; without it the pipe shows at once that
+        // no writer is left.
+        c->run_->writePipe.close();
+        c->run_->child.askToEnd();
+    }
+    std::vector<bool> ended;
+    for (clsConsoleCapture* c : runs) {
+        ended.push_back(c->mRunning && c->run_ && c->run_->child.awaitEnd(graceOver));
+        if (!ended.back() && c->run_) c->mStop = true;
+    }
     return ended;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "platform/process.h"
@@ -91,6 +92,10 @@ public:
     // run ends after its current pass all the same (result 259). true when
     // the child has ended; false outside a run.
     bool Terminate();
+    // Terminate for several runs at once within one grace: each child is
+    // asked to end before any is waited for. Gives, run by run, what
+    // Terminate gives.
+    static std::vector<bool> TerminateAll(std::span<clsConsoleCapture* const> runs);
 
     // For tests: the read of the pipe that runs use (platform::readPipe
     // when empty), so that a test can make a read fail where a real pipe

@@ -39,6 +39,7 @@ Knobs readKnobs() {
     k.grandchildMs = number("FAKEUPX_GRANDCHILD_MS", day, k).value_or(0);
     k.writePauseMs = number("FAKEUPX_WRITE_PAUSE_MS", day, k).value_or(0);
     k.busyMs = number("FAKEUPX_BUSY_MS", day, k).value_or(0);
+    k.termWaits = number("FAKEUPX_TERM_WAITS", 64, k).value_or(0);
     k.lineDelayMs = number("FAKEUPX_LINE_DELAY_MS", 60000, k);
     k.binary = number("FAKEUPX_BINARY", 1, k).value_or(0) != 0;
     k.errorsToStderr = number("FAKEUPX_STDERR", 1, k).value_or(0) != 0;

@@ -18,6 +18,7 @@ struct Knobs {
     unsigned long grandchildMs = 0;
     unsigned long writePauseMs = 0;
     unsigned long busyMs = 0;
+    unsigned long termWaits = 0;
     std::optional<unsigned long> lineDelayMs;
     bool binary = false;
     bool errorsToStderr = false;
@@ -50,6 +51,12 @@ void busyFor(unsigned long milliseconds);
 // Forks a process that holds stdout and stderr open for the given time;
 // returns the reason when it cannot.
 std::string startGrandchild(unsigned long milliseconds);
+
+// From now on SIGTERM is not obeyed at once: it adds "T NAME" to the span
+// log, and once the log holds that many "T " lines (or a minute has passed)
+// "E NAME", and then the program ends by it. POSIX only; Windows ends a
+// program with no say of its own.
+void endSlowly(unsigned long packers, const std::string& spanLog, const std::string& name);
 
 // Raises the signal with its default action; returns if that does not end us.
 void raiseSignal(int signal);

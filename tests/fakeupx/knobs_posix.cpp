@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "argv_log.h"
 #include "file_io.h"
@@ -35,6 +38,29 @@ std::string startGrandchild(unsigned long milliseconds) {
         ::_exit(0);
     }
     return {};
+}
+
+void endSlowly(unsigned long packers, const std::string& spanLog, const std::string& name) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    // Blocked in every thread, taken by the one below alone.
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([=] {
+        int signal = 0;
+        ::sigwait(&set, &signal);
+        appendRecord(spanLog, "T " + name + "\n");
+        const auto asked = [&] {
+            std::ifstream in(spanLog);
+            unsigned long n = 0;
+            for (std::string line; std::getline(in, line);) n += line.starts_with("T ");
+            return n;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (asked() < packers && std::chrono::steady_clock::now() < until) sleepFor(5);
+        appendRecord(spanLog, "E " + name + "\n");
+        raiseSignal(SIGTERM);
+    }).detach();
 }
 
 void raiseSignal(int signal) {

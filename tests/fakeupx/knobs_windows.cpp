@@ -36,6 +36,8 @@ const bool kIsGrandchild = [] {
 
 }  // namespace
 
+void endSlowly(unsigned long, const std::string&, const std::string&) {}
+
 std::string logArguments(const std::string& path, int argc, const char* const* argv) {
     return appendRecord(path, formatArgvRecord(argc, argv));
 }

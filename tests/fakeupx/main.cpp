@@ -39,6 +39,9 @@
 //                              "- NAME" at the end, one line each
 //   FAKEUPX_SLEEP_NAMED=1      sleep, before each file, the ms its name
 //                              gives after its last '@' ("a@40": 40)
+//   FAKEUPX_TERM_WAITS=n       SIGTERM adds "T NAME" to the span log and
+//                              ends the program only once n such lines are
+//                              there, after "E NAME" (POSIX only)
 // The extra output of BINARY, NO_NEWLINES and WRITE_MB comes in that order,
 // after the banner and before the table. A knob with a value that is not a
 // number in its range gives an error line and exit code 1.
@@ -85,6 +88,8 @@ int main(int argc, char** argv) {
             if (!knobs.spanLog.empty()) appendRecord(knobs.spanLog, std::string(mark) + " " + name + "\n");
         }
     };
+    if (knobs.termWaits > 0 && !knobs.spanLog.empty() && !options.files.empty())
+        endSlowly(knobs.termWaits, knobs.spanLog, options.files.front());
     span("+");
     Report report(out, options.operation, options.quiet);
     report.banner();

@@ -195,7 +195,8 @@ TEST_F(ParallelRunTest, SameFileIsNeverPackedTwiceAtOnce) {
 
 // Stop with several packers at work: the first lets them finish and starts
 // no more, the second ends them; either way every row has its mark, and
-// closing the window ends them too. Nothing is left running.
+// closing the window ends them too. Nothing is left running, and packers
+// slow to obey are all asked to end before any is killed.
 TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
     struct Case {
         const char* what;
@@ -203,12 +204,16 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
         int stops;         // 0: the window is closed
         RowMark begun;     // the mark of the files whose packers ran
         std::u16string stopLine;
+        bool slowToEnd = false;  // SIGTERM is obeyed once all three have it
     };
     const Case cases[] = {
         {"one Stop", "FAKEUPX_SLEEP_MS", 1, RowMark::Done, u"Stopped after "},
         {"two Stops", "FAKEUPX_WRITE_PAUSE_MS", 2, RowMark::Stopped,
          u"Stopped: 3 packers were ended; 5 files not processed"},
         {"close", "FAKEUPX_WRITE_PAUSE_MS", 0, RowMark::Stopped, u""},
+        {"two Stops, packers slow to end", "FAKEUPX_WRITE_PAUSE_MS", 2, RowMark::Stopped,
+         u"Stopped: 3 packers were ended; 5 files not processed", true},
+        {"close, packers slow to end", "FAKEUPX_WRITE_PAUSE_MS", 0, RowMark::Stopped, u"", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +226,7 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
         prepare(rows, 3);
         setKnob("FAKEUPX_SPAN_LOG", spanLog.c_str());
         setKnob(c.knob, c.stops == 1 ? "400" : "86400000");
+        if (c.slowToEnd) setKnob("FAKEUPX_TERM_WAITS", "3");
         const auto threeStarted = [&] {
             const auto s = spans(spanLog);
             return std::count_if(s.begin(), s.end(), [](const auto& e) { return e.first == '+'; }) == 3;
@@ -236,6 +242,12 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
         const auto recorded = spans(spanLog);
         EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const auto& e) { return e.first == '+'; }), 3)
             << "a packer started after the first Stop";
+#ifndef _WIN32
+        if (c.slowToEnd) {
+            EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const auto& e) { return e.first == 'E'; }), 3)
+                << "a packer was killed before every packer was asked to end";
+        }
+#endif
         EXPECT_EQ(runningChildren(), 0) << "a packer is still running";
         EXPECT_EQ(frm().console(), nullptr);
         const auto& results = frm().run().rowResults();
