@@ -142,35 +142,36 @@ void BatchRun::start() {
     std::int32_t ended = 0;     // packers ended by a Stop
     bool runError = false;      // the run ends on an error
     bool failed = false;        // a file of this run has failed so far
-    // The earliest file not shown yet becomes the current one: its lines
-    // go to the log as they come.
-    const auto showFirst = [&](FileJob& job) {
-        if (job.shown()) return;
-        c_.progress.fileStarted(job.row + 1, last + 1, failed);
-        c_.lstFiles.setListIndex(job.row);
-        job.show();
+    // The earliest file not shown yet becomes the current one: its held
+    // lines go to the log, up to the time given, and from then on its lines
+    // as they come. True once none is held.
+    const auto showFirst = [&](FileJob& job, std::chrono::steady_clock::time_point until) {
+        if (!job.shown()) {
+            c_.progress.fileStarted(job.row + 1, last + 1, failed);
+            c_.lstFiles.setListIndex(job.row);
+        }
+        return job.show(until, showClock_);
     };
     const auto shown = [&](FileJob& job) {
-        showFirst(job);
         fileShown(job, summary, failed);
         current = job.name;
         lastEnded = job.packerEnded;
         if (job.packerEnded) ++ended;
     };
-    // Every file whose lines are all there, in list order. Held lines of
-    // many files take the log a while: after a pass's worth of them the
-    // window's events run before the next file's.
+    // The held lines of the files in list order, as far as they are there:
+    // a pass's worth, as a pass of the capture reads, so that a large block
+    // (a packer's megabyte) leaves the window's events room between passes.
+    // True once every file whose lines are all there is shown.
     const auto showDone = [&] {
-        const auto passStart = std::chrono::steady_clock::now();
-        while (!jobs_.empty() && jobs_.front()->state == FileJob::State::Done) {
-            if (std::chrono::steady_clock::now() - passStart >= kShowPassTime) {
-                platform::pumpEvents();
-                if (jobs_.empty() || jobs_.front()->state != FileJob::State::Done) break;
-            }
-            shown(*jobs_.front());
+        const auto until = showClock_() + kShowPassTime;
+        while (!jobs_.empty() && jobs_.front()->state != FileJob::State::Waiting) {
+            FileJob& job = *jobs_.front();
+            if (!showFirst(job, until)) return false;
+            if (job.state == FileJob::State::Packing) break;
+            shown(job);
             jobs_.pop_front();
         }
-        if (!jobs_.empty() && jobs_.front()->state == FileJob::State::Packing) showFirst(*jobs_.front());
+        return true;
     };
     const auto mayStart = [&] {
         return stops_ == 0 && !runError &&
@@ -179,7 +180,7 @@ void BatchRun::start() {
     };
     std::vector<clsConsoleCapture*> packing;
     for (;;) {
-        showDone();
+        const bool allShown = showDone();
         // Packers for the files in list order, as many as may run; a file
         // that one of them packs now waits, the files after it need not.
         // Files not shown yet are held to twice as many as may run, so that
@@ -195,7 +196,7 @@ void BatchRun::start() {
                 ++k;
                 continue;
             }
-            if (k == 0) showFirst(job);
+            if (k == 0) showFirst(job, std::chrono::steady_clock::time_point::max());
             beginFile(job, plan);
             runError = runError || job.runError.has_value();
             if (k == 0 && job.state == FileJob::State::Done) showDone();
@@ -206,19 +207,23 @@ void BatchRun::start() {
             if (job->state == FileJob::State::Packing) packing.push_back(job->Console.get());
         }
         if (packing.empty()) {
-            if (mayStart() && (next <= last || !jobs_.empty())) continue;
+            // Held lines still to show: the window's events first.
+            if (!allShown) platform::pumpEvents();
+            if (!allShown || (mayStart() && (next <= last || !jobs_.empty()))) continue;
             break;
         }
-        clsConsoleCapture::PassOver(packing);
+        // Held lines still to show: no waiting for the packers meanwhile.
+        clsConsoleCapture::PassOver(packing, allShown);
         for (const auto& job : jobs_) {
             if (job->state == FileJob::State::Packing && job->Console->Over()) endFile(*job, plan);
         }
     }
-    showDone();
     // A stopped run shows what its files did; the files it did not begin
     // are not processed.
     for (auto& job : jobs_) {
-        if (job->state == FileJob::State::Done) shown(*job);
+        if (job->state != FileJob::State::Done) continue;
+        while (!showFirst(*job, showClock_() + kShowPassTime)) platform::pumpEvents();
+        shown(*job);
     }
     jobs_.clear();
     if (stops_ > 0 && !runError) {

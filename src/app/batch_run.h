@@ -92,6 +92,8 @@ public:
     // steady clock.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // For tests: the clock that times the passes of held lines.
+    void setShowClock(Clock clock) { showClock_ = std::move(clock); }
 
 private:
     // What one run's files share.
@@ -142,6 +144,7 @@ private:
     // Capture objects free for the next file's packer.
     std::vector<std::shared_ptr<clsConsoleCapture>> captures_;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    Clock showClock_ = [] { return std::chrono::steady_clock::now(); };
     std::int32_t packers_ = 1;
 };
 

@@ -6,10 +6,14 @@
 namespace morvel {
 
 void FileJob::add(Line line) {
-    if (!shown_) {
+    if (!shown_ || heldShown_ < held_.size()) {
         held_.push_back(std::move(line));
         return;
     }
+    write(std::move(line));
+}
+
+void FileJob::write(Line line) {
     if (!line.packerOutput) {
         log_.AddLog(std::move(line.text), line.colour);
         return;
@@ -22,12 +26,18 @@ void FileJob::add(Line line) {
     }
 }
 
-void FileJob::show() {
-    if (shown_) return;
+bool FileJob::show(std::chrono::steady_clock::time_point until, const Clock& clock) {
     shown_ = true;
-    std::vector<Line> held = std::move(held_);
+    // The clock is read every few lines: a line takes the log a few
+    // microseconds.
+    constexpr std::size_t kLinesPerLook = 16;
+    while (heldShown_ < held_.size()) {
+        if (heldShown_ % kLinesPerLook == 0 && clock() >= until) return false;
+        write(std::move(held_[heldShown_++]));
+    }
     held_.clear();
-    for (Line& line : held) add(std::move(line));
+    heldShown_ = 0;
+    return true;
 }
 
 }  // namespace morvel

@@ -3,7 +3,9 @@
 // until every earlier file's lines are shown; its packer run while one is
 // at work on it; and the row's result, given when its lines are shown. One
 // packer or many, every file of a run goes through one of these.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,12 +30,15 @@ public:
     const std::int32_t row;
     const std::u16string name;
 
-    // A line of this file's: into the log at once once the file is shown,
-    // held until then.
+    // A line of this file's: into the log at once once the file is shown
+    // and its held lines are out, held until then.
     void AddLog(std::u16string text, std::uint32_t colour) { add({std::move(text), colour, false}); }
-    // From now on the file's lines go straight to the log, the held ones
-    // first: every earlier file's lines are shown.
-    void show();
+    // Every earlier file's lines are shown: the held lines go to the log,
+    // up to the given time, the rest at the next call, so that a large
+    // block leaves the window's events room between. True once none is
+    // held; from then on lines go straight to the log.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    bool show(std::chrono::steady_clock::time_point until, const Clock& clock);
     bool shown() const { return shown_; }
 
     // The packer's output, chunk by chunk, as the file's lines.
@@ -82,13 +87,16 @@ private:
         bool packerOutput;  // lost alone when the log cannot take it
     };
     void add(Line line);
+    void write(Line line);
     void takeOutputLines(std::vector<OutputLineBuffer::Line> lines);
     void notePackerError(const std::u16string& line);
 
     Log& log_;
     const std::int16_t mSilence;
     bool shown_ = false;
+    // Lines not in the log yet, from held_[heldShown_] on.
     std::vector<Line> held_;
+    std::size_t heldShown_ = 0;
     // Of its packer's output: characters shown and dropped.
     std::int64_t outputShown_ = 0;
     std::int64_t outputDropped_ = 0;

@@ -131,7 +131,7 @@ void clsConsoleCapture::Launch(const std::u16string& cmdLine, const std::u16stri
     launched = true;
 }
 
-void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs) {
+void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait) {
     // One pass of the window's events per pass of the loop: after the
     // pass's reads without waiting, so that a flood of output leaves the
     // window responsive; else in one wait on every run for what comes next.
@@ -157,7 +157,7 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs) {
         const auto wakeups = r.waitOn();
         waitOn.insert(waitOn.end(), wakeups.begin(), wakeups.end());
     }
-    if (read) {
+    if (read || !mayWait) {
         platform::pumpEvents();
     } else {
         const int wait = !bounded ? platform::kWaitWithoutBound : readBefore ? kFloodWaitMs : kIdleWaitMs;

@@ -66,12 +66,13 @@ public:
     // starts the child (the errors of RunProcess); PassOver serves every
     // launched run given, reading what their pipes hold and then running
     // the window's events once, in one wait on all of them when none had
-    // output; a run is Over once its child has ended and its output is
-    // read; Finish then closes its handles and gives its result as
-    // RunProcess does. A run launched and never finished is finished by the
-    // object's end.
+    // output (without mayWait, at once: the caller has work of its own);
+    // a run is Over once its child has ended and its output is read;
+    // Finish then closes its handles and gives its result as RunProcess
+    // does. A run launched and never finished is finished by the object's
+    // end.
     void Launch(const std::u16string& cmdLine, const std::u16string& startDir);
-    static void PassOver(std::span<clsConsoleCapture* const> runs);
+    static void PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait = true);
     bool Over() const { return mStop; }
     std::int32_t Finish();
 

@@ -149,6 +149,50 @@ TEST_F(ParallelRunTest, LogAndMarksAreThoseOfOnePacker) {
     }
 }
 
+// A finished file's held block, near a megabyte of its packer's output,
+// goes to the log a pass at a time with the window's events between; its
+// row's mark comes once the whole block is shown, and its row is the
+// selected one meanwhile.
+TEST_F(ParallelRunTest, HeldBlockIsShownInPiecesWithEventsBetween) {
+    const std::vector<std::string> rows{folder / "first@200.bin", folder / "second@0.bin"};
+    for (std::size_t i = 0; i < rows.size(); ++i) writeFile(rows[i], sample(20000, static_cast<unsigned>(i + 3)));
+    prepare(rows, 2);
+    // Every look at the clock is a millisecond on, so that a pass ends
+    // after a few hundred lines however fast the log takes them.
+    frm().run().setShowClock([t = std::chrono::steady_clock::time_point{}]() mutable {
+        return t += std::chrono::milliseconds(1);
+    });
+    setKnob("FAKEUPX_WRITE_MB", "1");
+    setKnob("FAKEUPX_SLEEP_NAMED", "1");
+    bool partway = false, markedEarly = false, otherRowSelected = false, overdue = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    platform::setPumpHook([&](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
+        platform::waitForAny(waitFor, timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs);
+        if (!overdue && std::chrono::steady_clock::now() > deadline) {
+            overdue = true;
+            close();
+        }
+        std::u16string_view all = w().rtbLog.all;
+        while (!all.empty() && (all.back() == u'\n' || all.back() == u'\r')) all.remove_suffix(1);
+        const std::u16string_view lastLine = all.substr(all.find_last_of(u'\n') + 1);
+        if (!lastLine.starts_with(u"filler line") || w().lstFiles.rowMark(0) != RowMark::Done) return;
+        partway = true;
+        markedEarly = markedEarly || w().lstFiles.rowMark(1) != RowMark::Running;
+        otherRowSelected = otherRowSelected || w().lstFiles.listIndex() != 1;
+    });
+    compress();
+    platform::setPumpHook({});
+    clearKnobs();
+    ASSERT_FALSE(overdue) << "the run did not end within 60 s";
+    EXPECT_TRUE(partway) << "no window event ran while the second file's block was being shown";
+    EXPECT_FALSE(markedEarly) << "the second row had its mark before its block was all shown";
+    EXPECT_FALSE(otherRowSelected) << "another row was selected while the second file's block was shown";
+    EXPECT_EQ(w().lstFiles.rowMark(1), RowMark::Done);
+    const auto lines = log();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4].text, u"Finished " + u16(rows[1]));
+}
+
 // The same file through the same path, a link and a hard link: never two
 // packers on it at once; the other files go on meanwhile. The packer
 // refuses them (.txt): one that packs a file renames a new one over it,
@@ -255,7 +299,9 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
         for (std::size_t row = 0; row < rows.size(); ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(results[row].mark, row < 3 ? c.begun : RowMark::Skipped) << narrow(results[row].tip);
-            if (row >= 3) EXPECT_EQ(results[row].tip, u"Not processed: the run was stopped");
+            if (row >= 3) {
+                EXPECT_EQ(results[row].tip, u"Not processed: the run was stopped");
+            }
             EXPECT_EQ(results[row].tip, w().lstFiles.rowToolTip(static_cast<std::int32_t>(row)));
         }
         for (std::size_t row = 0; row < 3; ++row) {
@@ -267,7 +313,9 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
                                            [](const LogLine& l) { return l.text.starts_with(u"Stopped"); });
             ASSERT_NE(line, all.end());
             EXPECT_TRUE(line->text.starts_with(c.stopLine)) << narrow(line->text);
-            if (c.stops == 1) EXPECT_EQ(line->text, u"Stopped after " + u16(rows[2]) + u": 5 files not processed");
+            if (c.stops == 1) {
+                EXPECT_EQ(line->text, u"Stopped after " + u16(rows[2]) + u": 5 files not processed");
+            }
         }
     }
 }
