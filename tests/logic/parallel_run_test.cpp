@@ -193,6 +193,49 @@ TEST_F(ParallelRunTest, HeldBlockIsShownInPiecesWithEventsBetween) {
     EXPECT_EQ(lines[lines.size() - 4].text, u"Finished " + u16(rows[1]));
 }
 
+// As many packers as a run may have, all at work at once: every one's
+// output and end is seen (on Windows more than one wait of the system can
+// watch), and the run's passes wait between the packers' outputs.
+TEST_F(ParallelRunTest, EveryPackerOfTheMostIsServed) {
+    constexpr int kPackers = BatchRun::kMostPackers;
+    std::vector<std::string> rows;
+    for (int i = 0; i < kPackers; ++i) {
+        rows.push_back(folder / ("f" + std::to_string(i) + ".bin"));
+        writeFile(rows.back(), sample(2000, static_cast<unsigned>(i + 3)));
+    }
+    prepare(rows, kPackers);
+    setKnob("FAKEUPX_SPAN_LOG", spanLog.c_str());
+    // Long enough for all of them to start before the first ends.
+    setKnob("FAKEUPX_SLEEP_MS", "2000");
+    int instant = 0;
+    bool overdue = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    platform::setPumpHook([&](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
+        if (timeoutMs == 0) ++instant;
+        else platform::waitForAny(waitFor, timeoutMs < 0 || timeoutMs > 100 ? 100 : timeoutMs);
+        if (!overdue && std::chrono::steady_clock::now() > deadline) {
+            overdue = true;
+            close();
+        }
+    });
+    compress();
+    platform::setPumpHook({});
+    clearKnobs();
+    ASSERT_FALSE(overdue) << "the run did not end within 120 s";
+    const auto recorded = spans(spanLog);
+    const auto firstEnd =
+        std::find_if(recorded.begin(), recorded.end(), [](const auto& e) { return e.first == '-'; });
+    EXPECT_EQ(std::count_if(recorded.begin(), firstEnd, [](const auto& e) { return e.first == '+'; }), kPackers)
+        << "not every packer was at work at once";
+    const auto& results = frm().run().rowResults();
+    ASSERT_EQ(results.size(), rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(results[row].mark, RowMark::Done) << rows[row] << ": " << narrow(results[row].tip);
+    // A pass that reads runs the events at once; one that has nothing to
+    // read waits. Each packer writes twice (its banner, its report).
+    EXPECT_LE(instant, 4 * kPackers) << "passes that did not wait: a busy loop";
+}
+
 // The same file through the same path, a link and a hard link: never two
 // packers on it at once; the other files go on meanwhile. The packer
 // refuses them (.txt): one that packs a file renames a new one over it,
