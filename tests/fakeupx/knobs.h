@@ -19,6 +19,7 @@ struct Knobs {
     unsigned long writePauseMs = 0;
     unsigned long busyMs = 0;
     unsigned long termWaits = 0;
+    unsigned long awaitStarts = 0;
     std::optional<unsigned long> lineDelayMs;
     bool binary = false;
     bool errorsToStderr = false;
@@ -51,6 +52,10 @@ void busyFor(unsigned long milliseconds);
 // Forks a process that holds stdout and stderr open for the given time;
 // returns the reason when it cannot.
 std::string startGrandchild(unsigned long milliseconds);
+
+// Waits until the span log holds n lines that begin with the prefix, or a
+// minute has passed.
+void awaitRecords(const std::string& spanLog, const std::string& prefix, unsigned long n);
 
 // From now on SIGTERM is not obeyed at once: it adds "T NAME" to the span
 // log, and once the log holds that many "T " lines (or a minute has passed)

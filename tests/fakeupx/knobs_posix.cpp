@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "argv_log.h"
@@ -50,14 +48,7 @@ void endSlowly(unsigned long packers, const std::string& spanLog, const std::str
         int signal = 0;
         ::sigwait(&set, &signal);
         appendRecord(spanLog, "T " + name + "\n");
-        const auto asked = [&] {
-            std::ifstream in(spanLog);
-            unsigned long n = 0;
-            for (std::string line; std::getline(in, line);) n += line.starts_with("T ");
-            return n;
-        };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (asked() < packers && std::chrono::steady_clock::now() < until) sleepFor(5);
+        awaitRecords(spanLog, "T ", packers);
         appendRecord(spanLog, "E " + name + "\n");
         raiseSignal(SIGTERM);
     }).detach();

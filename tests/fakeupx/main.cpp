@@ -39,6 +39,8 @@
 //                              "- NAME" at the end, one line each
 //   FAKEUPX_SLEEP_NAMED=1      sleep, before each file, the ms its name
 //                              gives after its last '@' ("a@40": 40)
+//   FAKEUPX_AWAIT_STARTS=n     after its "+" lines, wait until the span log
+//                              holds n of them (at most a minute)
 //   FAKEUPX_TERM_WAITS=n       SIGTERM adds "T NAME" to the span log and
 //                              ends the program only once n such lines are
 //                              there, after "E NAME" (POSIX only)
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     if (knobs.termWaits > 0 && !knobs.spanLog.empty() && !options.files.empty())
         endSlowly(knobs.termWaits, knobs.spanLog, options.files.front());
     span("+");
+    if (knobs.awaitStarts > 0 && !knobs.spanLog.empty()) awaitRecords(knobs.spanLog, "+ ", knobs.awaitStarts);
     Report report(out, options.operation, options.quiet);
     report.banner();
     for (const std::string& e : knobs.errors) report.error(e);

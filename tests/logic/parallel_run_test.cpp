@@ -205,8 +205,8 @@ TEST_F(ParallelRunTest, EveryPackerOfTheMostIsServed) {
     }
     prepare(rows, kPackers);
     setKnob("FAKEUPX_SPAN_LOG", spanLog.c_str());
-    // Long enough for all of them to start before the first ends.
-    setKnob("FAKEUPX_SLEEP_MS", "2000");
+    // None ends before all have started.
+    setKnob("FAKEUPX_AWAIT_STARTS", std::to_string(kPackers).c_str());
     int instant = 0;
     bool overdue = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
