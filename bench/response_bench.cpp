@@ -5,6 +5,8 @@
 // post to the box changing state is the response time. Goal: under 20 ms.
 //
 //   response_bench [flood MB, default 100]
+// MORVEL_BENCH_PACKERS=N runs N packers at once, each on a file of its own,
+// both times (default 1).
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -104,10 +106,13 @@ long rssMb() {
 }
 
 // One run of the packer on file with the given knob, probed all the while.
-Figures probeRun(morvel::qt::MainWindow& w, Clicker& clicker, const fs::path& file, const char* knob,
+Figures probeRun(morvel::qt::MainWindow& w, Clicker& clicker, const std::vector<fs::path>& files, const char* knob,
                  const std::string& value, double& seconds) {
     qputenv(knob, QByteArray::fromStdString(value));
-    w.controls().lstFiles.addItems({morvel::platform::fromAnsi(file.string())});
+    w.controls().lstFiles.clear();
+    std::vector<std::u16string> rows;
+    for (const fs::path& file : files) rows.push_back(morvel::platform::fromAnsi(file.string()));
+    w.controls().lstFiles.addItems(rows);
     std::atomic<bool> running{true};
     std::thread prober([&] {
         while (running) {
@@ -156,8 +161,15 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     Clicker clicker(w.findChild<QCheckBox*>("chkBackups"));
 
-    const fs::path file = dir / "probe.bin";
-    std::ofstream(file, std::ios::binary) << std::string(4096, 'p');
+    const char* packersKnob = std::getenv("MORVEL_BENCH_PACKERS");
+    const int packers = std::clamp(packersKnob ? std::atoi(packersKnob) : 1, 1, 64);
+    w.logic().run().setPackers(packers);
+    std::vector<fs::path> file;
+    for (int i = 0; i < packers; ++i) {
+        file.push_back(dir / ("probe" + std::to_string(i) + ".bin"));
+        std::ofstream(file.back(), std::ios::binary) << std::string(4096, 'p');
+    }
+    std::printf("%d packer%s at once\n", packers, packers == 1 ? "" : "s");
 
     double seconds = 0;
     const Figures hang = probeRun(w, clicker, file, "FAKEUPX_SLEEP_MS", "3000", seconds);
@@ -172,6 +184,7 @@ int main(int argc, char** argv) {
                 "%ld MB\n",
                 seconds, floodMb / seconds, static_cast<long long>(morvel::BatchRun::kOutputShownPerRun), rssBefore,
                 rssMb());
+    std::printf("figure response_packers=%d\n", packers);
     std::printf("figure response_hang_ms_median=%.2f\nfigure response_hang_ms_max=%.2f\n", hang.median, hang.max);
     std::printf("figure response_flood_ms_median=%.2f\nfigure response_flood_ms_p99=%.2f\nfigure response_flood_ms_max=%.2f\n",
                 flood.median, flood.p99, flood.max);

@@ -19,6 +19,7 @@
 #include "files/backup_copy.h"
 #include "files/packer_temporary.h"
 #include "platform/conventions.h"
+#include "platform/event_pump.h"
 #include "platform/file_facts.h"
 #include "platform/file_removal.h"
 #include "platform/process.h"
@@ -40,24 +41,35 @@ bool endedByTerminate(std::int32_t status) {
            status == static_cast<std::int32_t>(platform::kStillActive);
 }
 
+// How long the held lines of finished files are shown before the window's
+// events run, as a pass of the capture reads before them.
+constexpr std::chrono::milliseconds kShowPassTime{20};
+
 }  // namespace
 
 struct BatchRun::Plan {
     std::u16string packer;   // as the user gave it
     std::u16string command;  // the packer and its options, without the file
     bool backups;            // a backup copy of each file first
-    clsConsoleCapture* capture;
-    std::int32_t last;  // the run's last row
-    bool testing;       // -t: an error is a failed test
+    std::int32_t last;       // the run's last row
+    bool testing;            // -t: an error is a failed test
 };
 
 BatchRun::BatchRun(Controls controls, Log& log) : c_(controls), log_(log) {}
 BatchRun::~BatchRun() = default;
 
+std::shared_ptr<clsConsoleCapture> BatchRun::console() const {
+    for (const auto& job : jobs_) {
+        if (job->Console) return job->Console;
+    }
+    if (running_ && !captures_.empty()) return captures_.front();
+    return nullptr;
+}
+
 void BatchRun::start() {
-    // A run in progress finishes its own list with its own capture object;
+    // A run in progress finishes its own list with its own capture objects;
     // during it the button is Stop.
-    if (Console) return;
+    if (running_) return;
 
     if (!modINIHandling::FileExists(c_.txtUPXSource.text())) {
         c_.messageBox.show(u"Cannot find the uxp.exe - cannot continue with compression.", u"Error!",
@@ -108,79 +120,165 @@ void BatchRun::start() {
     const std::u16string packer = c_.txtUPXSource.text();
     const std::u16string command = commandText(packer, options);
 
-    std::shared_ptr<clsConsoleCapture> capture = clsConsoleCapture::create();
-    clsConsoleCapture* self = capture.get();
-    // Chunks reach the log only while Console holds this capture: RunProcess
-    // keeps its object alive to the end of the call even when Console has
-    // let go of it, and a capture Console no longer holds is not this
-    // run's.
-    capture->setReadProcessHandler([this, self](std::u16string& data) {
-        if (Console.get() == self) Console_ReadProcess(data);
-    });
-    Console = std::move(capture);
+    // The first file's capture object is made now, as a run always had
+    // one; the others as more packers get to work.
+    captures_.assign(1, clsConsoleCapture::create());
+    running_ = true;
     stops_ = 0;
     c_.cmdCompress.setCaption(u"Stop");
     std::u16string summaryLine;  // empty until the run has its summary
     const ScopeExit release([this, &summaryLine] {
-        Console.reset();
+        jobs_.clear();
+        captures_.clear();
+        running_ = false;
         c_.cmdCompress.setCaption(u"Compress");
         c_.progress.runOver(summaryLine);
     });
 
-    const Plan plan{packer, command, backups == 1, self, c_.lstFiles.listCount() - 1, options.test};
+    const Plan plan{packer, command, backups == 1, c_.lstFiles.listCount() - 1, options.test};
     const std::int32_t last = plan.last;
     const std::chrono::steady_clock::time_point started = clock_();
     // The last run's marks would read as this run's.
     c_.lstFiles.clearRowResults();
     results_.assign(static_cast<std::size_t>(last + 1), RowResult{});
+    reached_.assign(static_cast<std::size_t>(last + 1), false);
+    if (packers_ > 1) log_.AddLog(u"Running " + decimal(packers_) + u" packers at once", clrWhite);
     RunSummary summary;
-    std::int32_t i = 0;
-    std::u16string current;  // the file of the latest row handled
-    FileEnd end = FileEnd::Next;
-    bool failed = false;  // a file of this run has failed so far
-    for (; i <= last && stops_ == 0; ++i) {
-        c_.progress.fileStarted(i + 1, last + 1, failed);
-        c_.lstFiles.setListIndex(i);
-        current = c_.lstFiles.list(i);
-        end = runFile(i, current, plan, summary);
-        failed = failed || results_[static_cast<std::size_t>(i)].mark == RowMark::Failed;
-        c_.progress.fileDone(i + 1, last + 1, failed);
-        if (end != FileEnd::Next) {
-            ++i;
+    std::int32_t next = 0;      // the first row not among jobs_ yet
+    std::u16string current;     // the file of the latest row shown
+    bool lastEnded = false;     // its packer was ended by a Stop
+    std::int32_t ended = 0;     // packers ended by a Stop
+    bool runError = false;      // the run ends on an error
+    bool failed = false;        // a file of this run has failed so far
+    // The earliest file not shown yet becomes the current one: its held
+    // lines go to the log, up to the time given, and from then on its lines
+    // as they come. True once none is held.
+    const auto showFirst = [&](FileJob& job, std::chrono::steady_clock::time_point until) {
+        if (!job.shown()) {
+            c_.progress.fileStarted(job.row + 1, last + 1, failed);
+            c_.lstFiles.setListIndex(job.row);
+        }
+        return job.show(until, showClock_);
+    };
+    const auto shown = [&](FileJob& job) {
+        fileShown(job, summary, failed);
+        current = job.name;
+        lastEnded = job.packerEnded;
+        if (job.packerEnded) ++ended;
+    };
+    // The held lines of the files in list order, as far as they are there:
+    // a pass's worth, as a pass of the capture reads, so that a large block
+    // (a packer's megabyte) leaves the window's events room between passes.
+    // True once every file whose lines are all there is shown.
+    const auto showDone = [&] {
+        const auto until = showClock_() + kShowPassTime;
+        while (!jobs_.empty() && jobs_.front()->state != FileJob::State::Waiting) {
+            FileJob& job = *jobs_.front();
+            if (!showFirst(job, until)) return false;
+            if (job.state == FileJob::State::Packing) break;
+            shown(job);
+            jobs_.pop_front();
+        }
+        return true;
+    };
+    const auto mayStart = [&] {
+        return stops_ == 0 && !runError &&
+               std::count_if(jobs_.begin(), jobs_.end(),
+                             [](const auto& j) { return j->state == FileJob::State::Packing; }) < packers_;
+    };
+    std::vector<clsConsoleCapture*> packing;
+    for (;;) {
+        const bool allShown = showDone();
+        // Packers for the files in list order, as many as may run; a file
+        // that one of them packs now waits, the files after it need not.
+        // Files not shown yet are held to twice as many as may run, so that
+        // one slow file does not make the rest pile up.
+        for (std::size_t k = 0; mayStart();) {
+            if (k == jobs_.size()) {
+                if (next > last || static_cast<std::int32_t>(jobs_.size()) >= 2 * packers_) break;
+                jobs_.push_back(std::make_unique<FileJob>(next, c_.lstFiles.list(next), log_, mSilence));
+                ++next;
+            }
+            FileJob& job = *jobs_[k];
+            if (job.state != FileJob::State::Waiting || packedNow(job)) {
+                ++k;
+                continue;
+            }
+            if (k == 0) showFirst(job, std::chrono::steady_clock::time_point::max());
+            beginFile(job, plan);
+            runError = runError || job.runError.has_value();
+            if (k == 0 && job.state == FileJob::State::Done) showDone();
+            else ++k;
+        }
+        packing.clear();
+        for (const auto& job : jobs_) {
+            if (job->state == FileJob::State::Packing) packing.push_back(job->Console.get());
+        }
+        if (packing.empty()) {
+            // Held lines still to show: the window's events first.
+            if (!allShown) platform::pumpEvents();
+            if (!allShown || (mayStart() && (next <= last || !jobs_.empty()))) continue;
             break;
         }
+        // Held lines still to show: no waiting for the packers meanwhile.
+        clsConsoleCapture::PassOver(packing, allShown);
+        for (const auto& job : jobs_) {
+            if (job->state == FileJob::State::Packing && job->Console->Over()) endFile(*job, plan);
+        }
     }
-    if (stops_ > 0 && end != FileEnd::RunEnded) {
-        logStop(current, end == FileEnd::PackerEnded, last - i + 1);
-        notReached(summary, i, last, u"the run was stopped");
+    // A stopped run shows what its files did; the files it did not begin
+    // are not processed.
+    for (auto& job : jobs_) {
+        if (job->state != FileJob::State::Done) continue;
+        while (!showFirst(*job, showClock_() + kShowPassTime)) platform::pumpEvents();
+        shown(*job);
+    }
+    jobs_.clear();
+    if (stops_ > 0 && !runError) {
+        const auto left =
+            static_cast<std::int32_t>(std::count(reached_.begin(), reached_.end(), false));
+        logStop(current, lastEnded, ended, left);
+        notReached(summary, u"the run was stopped");
     }
     log_.AddLog(u"Finished all files", clrRed);
     summaryLine = summary.line(clock_() - started);
     log_.AddLog(summaryLine, summary.allDone() ? clrGreen : clrRed);
 }
 
-BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name, const Plan& plan,
-                                    RunSummary& summary) {
+bool BatchRun::packedNow(const FileJob& job) const {
+    if (packers_ == 1) return false;
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(job.name);
+    if (!identity) return false;
+    return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& other) {
+        return other->state == FileJob::State::Packing && other->identity == identity;
+    });
+}
+
+void BatchRun::beginFile(FileJob& job, const Plan& plan) {
+    const std::int32_t row = job.row;
+    const std::u16string& name = job.name;
+    reached_[static_cast<std::size_t>(row)] = true;
+    job.state = FileJob::State::Done;
     // Before the file is looked for: past the limit no call of the packer's
     // or Morvel's own reaches it, and the file would pass for missing.
     if (const auto why = pathTooLong(name)) {
-        log_.AddLog(u"The path is " + *why + u" - move the file to a shorter path: " + name, clrRed);
-        rowResult(summary, row, RowMark::Skipped, u"Skipped: the path is " + *why);
-        return FileEnd::Next;
+        job.AddLog(u"The path is " + *why + u" - move the file to a shorter path: " + name, clrRed);
+        job.result = {RowMark::Skipped, u"Skipped: the path is " + *why};
+        return;
     }
     if (!modINIHandling::FileExists(name)) {
-        log_.AddLog(u"File not found: " + name, clrRed);
-        rowResult(summary, row, RowMark::Skipped, u"Skipped: file not found");
-        return FileEnd::Next;
+        job.AddLog(u"File not found: " + name, clrRed);
+        job.result = {RowMark::Skipped, u"Skipped: file not found"};
+        return;
     }
     const std::u16string commandLine = plan.command + quoteArgument(name);
-    log_.AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
+    job.AddLog(u"Starting " + commandLine + u"\r\n", clrWhite);
     c_.lstFiles.setRowResult(row, RowMark::Running, u"In progress");
     results_[static_cast<std::size_t>(row)] = {RowMark::Running, u"In progress"};
     if (plan.backups) {
-        if (auto failure = backUp(name)) {
-            rowResult(summary, row, RowMark::Skipped, u"Skipped, no backup copy: " + *failure);
-            return FileEnd::Next;
+        if (auto failure = backUp(job)) {
+            job.result = {RowMark::Skipped, u"Skipped, no backup copy: " + *failure};
+            return;
         }
     }
     // The temporary the packer will take, as it chooses it: a name that is
@@ -188,168 +286,228 @@ BatchRun::FileEnd BatchRun::runFile(std::int32_t row, const std::u16string& name
     // leftover. Morvel may remove it only while this file's packer runs.
     // Anything standing at a name takes it, a link that leads nowhere too:
     // the packer creates its temporary only where nothing is.
-    temporary_ = packerTemporary(name, [](const std::u16string& p) {
+    job.temporary = packerTemporary(name, [](const std::u16string& p) {
         return platform::isLink(p) || platform::fileAttributes(p).has_value();
     });
-    leftover_.clear();
-    const ScopeExit forget([this] { temporary_.reset(); });
-    const std::int64_t sizeBefore = platform::fileLength(name).value_or(-1);
-    std::int32_t exitCode = 0;
-    outputShown_ = outputDropped_ = 0;
-    packerFile_ = name;
-    packerError_.reset();
-    packerErrorNamesFile_ = false;
+    job.leftover.clear();
+    job.sizeBefore = platform::fileLength(name).value_or(-1);
+    if (packers_ > 1) job.identity = platform::fileIdentity(name);
+    if (captures_.empty()) captures_.push_back(clsConsoleCapture::create());
+    std::shared_ptr<clsConsoleCapture> capture = std::move(captures_.back());
+    captures_.pop_back();
+    // Chunks reach the file's lines only while it holds the capture.
+    capture->setReadProcessHandler([&job](std::u16string& data) { job.Console_ReadProcess(data); });
     try {
-        output_.emplace(platform::outputLineBreak());
-        exitCode = Console->RunProcess(commandLine, u"");
-        finishOutput();
+        job.beginOutput();
+        capture->Launch(commandLine, u"");
     } catch (const Error& e) {
-        output_.reset();
+        capture->setReadProcessHandler({});
+        captures_.push_back(capture);
+        job.temporary.reset();
         // The error's own text is fixed; the system's reason is what
         // tells the user what to mend.
         std::u16string tip = u"Failed: " + e.description();
-        if (const auto& failure = plan.capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess) {
-            log_.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
+        if (const auto& failure = capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess) {
+            job.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
             tip = u"Failed: cannot start the packer " + plan.packer + u": " + failure->description;
         }
-        if (const auto& failure = plan.capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe) {
-            log_.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
+        if (const auto& failure = capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe) {
+            job.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
             tip = u"Failed: cannot make the pipe for the packer's output: " + failure->description;
         }
-        rowResult(summary, row, RowMark::Failed, tip);
-        notReached(summary, row + 1, plan.last, u"the run ended on an error");
-        // The run stops here, the program does not: the next click
-        // starts afresh.
-        c_.messageBox.show(errorText(e), u"Error!", controls::kMbCritical);
-        log_.AddLog(errorText(e), clrRed);
-        return FileEnd::RunEnded;
+        job.result = {RowMark::Failed, tip};
+        job.runError = errorText(e);
+        return;
     }
+    job.Console = std::move(capture);
+    job.state = FileJob::State::Packing;
+}
+
+void BatchRun::endFile(FileJob& job, const Plan& plan) {
+    std::shared_ptr<clsConsoleCapture> capture = std::move(job.Console);
+    job.state = FileJob::State::Done;
+    const ScopeExit giveBack([&] {
+        job.temporary.reset();
+        job.identity.reset();
+        capture->setReadProcessHandler({});
+        captures_.push_back(capture);
+    });
+    const std::int32_t exitCode = capture->Finish();
+    job.finishOutput();
     // With all output silenced nothing was shown, so nothing is missing.
-    if (outputDropped_ > 0 && mSilence != 3) {
-        log_.AddLog(u"The rest of the packer's output (" + decimal(outputDropped_) + u" characters) is not shown",
-                    clrRed);
+    if (job.outputDropped() > 0 && mSilence != 3) {
+        job.AddLog(u"The rest of the packer's output (" + decimal(job.outputDropped()) + u" characters) is not shown",
+                   clrRed);
     }
     if (stops_ >= 2 && endedByTerminate(exitCode)) {
         // Ended by the second Stop: the file itself is whole, as the
         // packer replaces it only at its end, and what it had written so far
         // is of no use. One that would not end still writes: its temporary
         // stays.
-        if (exitCode != static_cast<std::int32_t>(platform::kStillActive)) removeLeftover();
-        const std::u16string tip = u"Stopped: its packer was ended" + leftover_;
-        rowResult(summary, row, RowMark::Stopped, tip);
-        return FileEnd::PackerEnded;
+        if (exitCode != static_cast<std::int32_t>(platform::kStillActive)) removeLeftover(job);
+        job.result = {RowMark::Stopped, u"Stopped: its packer was ended" + job.leftover};
+        job.packerEnded = true;
+        return;
     }
     if (exitCode != 0 && exitCode != 1 && exitCode != 2)
-        log_.AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
-    packerResult(summary, row, exitCode, plan.testing, sizeBefore, name);
-    log_.AddLog(u"Finished " + name + u"\r\n", clrGreen);
-    return FileEnd::Next;
+        job.AddLog(u"The packer ended with exit code " + decimal(exitCode), clrRed);
+    job.result = packerResult(job, exitCode, plan.testing);
+    job.AddLog(u"Finished " + job.name + u"\r\n", clrGreen);
 }
 
-void BatchRun::packerResult(RunSummary& summary, std::int32_t row, std::int32_t exitCode, bool testing,
-                            std::int64_t sizeBefore, const std::u16string& name) {
+void BatchRun::fileShown(FileJob& job, RunSummary& summary, bool& failed) {
+    if (job.result) rowResult(summary, job.row, *job.result);
+    if (job.runError) {
+        notReached(summary, u"the run ended on an error");
+        // The run stops here, the program does not: the next click
+        // starts afresh.
+        c_.messageBox.show(*job.runError, u"Error!", controls::kMbCritical);
+        log_.AddLog(*job.runError, clrRed);
+    }
+    failed = failed || results_[static_cast<std::size_t>(job.row)].mark == RowMark::Failed;
+    c_.progress.fileDone(job.row + 1, static_cast<std::int32_t>(results_.size()), failed);
+}
+
+FileJob::Result BatchRun::packerResult(const FileJob& job, std::int32_t exitCode, bool testing) {
     // The packer's own codes: 0 done, 2 nothing to do (already packed; not
     // packed, for -d, -t and -l), 1 an error, which under -t is a file
     // that fails the test. Anything else (a crash shows as 128 + the
     // signal on POSIX) would otherwise pass for success.
     const auto because = [&](const std::u16string& label) {
-        return packerError_ ? label + u": " + *packerError_ : label + u" (exit code " + decimal(exitCode) + u")";
+        return job.packerError() ? label + u": " + *job.packerError()
+                                 : label + u" (exit code " + decimal(exitCode) + u")";
     };
     switch (exitCode) {
         case 0: {
-            const std::int64_t sizeAfter = platform::fileLength(name).value_or(-1);
+            const std::int64_t sizeAfter = platform::fileLength(job.name).value_or(-1);
             std::u16string tip = u"Done";
-            if (sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != sizeBefore)
-                tip += u": " + decimal(sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
-            rowResult(summary, row, RowMark::Done, tip, sizeBefore, sizeAfter);
-            return;
+            if (job.sizeBefore >= 0 && sizeAfter >= 0 && sizeAfter != job.sizeBefore)
+                tip += u": " + decimal(job.sizeBefore) + u" bytes before, " + decimal(sizeAfter) + u" after";
+            return {RowMark::Done, tip, job.sizeBefore, sizeAfter};
         }
         case 1:
-            if (testing) rowResult(summary, row, RowMark::Failed, because(u"Failed the test"));
-            else rowResult(summary, row, RowMark::Refused, because(u"Refused by the packer"));
-            return;
-        case 2: rowResult(summary, row, RowMark::LeftAsItIs, because(u"Left as it is")); return;
-        default:
-            rowResult(summary, row, RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode));
-            return;
+            if (testing) return {RowMark::Failed, because(u"Failed the test")};
+            return {RowMark::Refused, because(u"Refused by the packer")};
+        case 2: return {RowMark::LeftAsItIs, because(u"Left as it is")};
+        default: return {RowMark::Failed, u"Failed: the packer ended with exit code " + decimal(exitCode)};
     }
 }
 
-void BatchRun::rowResult(RunSummary& summary, std::int32_t row, RowMark mark, const std::u16string& tip,
-                         std::int64_t before, std::int64_t after) {
-    c_.lstFiles.setRowResult(row, mark, tip);
-    results_[static_cast<std::size_t>(row)] = {mark, tip};
-    summary.add(mark, before, after);
+void BatchRun::rowResult(RunSummary& summary, std::int32_t row, const FileJob::Result& result) {
+    c_.lstFiles.setRowResult(row, result.mark, result.tip);
+    results_[static_cast<std::size_t>(row)] = {result.mark, result.tip};
+    summary.add(result.mark, result.before, result.after);
 }
 
-void BatchRun::notReached(RunSummary& summary, std::int32_t from, std::int32_t last, const std::u16string& why) {
-    if (from > last) return;
-    // All at once: a Stop early in a long list leaves thousands of rows,
-    // and a repaint for each kept the button at Stop for seconds.
+void BatchRun::notReached(RunSummary& summary, const std::u16string& why) {
+    // A stretch at once: a Stop early in a long list leaves thousands of
+    // rows, and a repaint for each kept the button at Stop for seconds.
     const RowResult result{RowMark::Skipped, u"Not processed: " + why};
-    c_.lstFiles.setRowResults(from, last, result.mark, result.tip);
-    std::fill(results_.begin() + from, results_.begin() + last + 1, result);
-    for (std::int32_t row = from; row <= last; ++row) summary.add(result.mark);
+    const auto rows = static_cast<std::int32_t>(reached_.size());
+    for (std::int32_t from = 0; from < rows;) {
+        if (reached_[static_cast<std::size_t>(from)]) {
+            ++from;
+            continue;
+        }
+        std::int32_t to = from;
+        while (to + 1 < rows && !reached_[static_cast<std::size_t>(to + 1)]) ++to;
+        c_.lstFiles.setRowResults(from, to, result.mark, result.tip);
+        std::fill(results_.begin() + from, results_.begin() + to + 1, result);
+        std::fill(reached_.begin() + from, reached_.begin() + to + 1, true);
+        for (std::int32_t row = from; row <= to; ++row) summary.add(result.mark);
+        from = to + 1;
+    }
 }
 
 void BatchRun::stop() {
-    if (!Console) return;
+    if (!running_) return;
     ++stops_;
     if (stops_ == 1) {
-        log_.AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)", clrRed);
+        if (packers_ == 1)
+            log_.AddLog(u"Stop: the current file finishes, no further file starts (Stop again ends the packer now)",
+                        clrRed);
+        else
+            log_.AddLog(u"Stop: the files in progress finish, no further file starts (Stop again ends their packers"
+                        u" now)",
+                        clrRed);
         return;
     }
-    Console->Terminate();
+    endPackers();
+}
+
+std::vector<std::pair<FileJob*, bool>> BatchRun::endPackers() {
+    // All at once: a run of many packers that are slow to end takes one
+    // grace to stop, not one per packer.
+    std::vector<FileJob*> packing;
+    std::vector<clsConsoleCapture*> captures;
+    for (const auto& job : jobs_) {
+        if (job->state != FileJob::State::Packing) continue;
+        packing.push_back(job.get());
+        captures.push_back(job->Console.get());
+    }
+    const std::vector<bool> ended = clsConsoleCapture::TerminateAll(captures);
+    std::vector<std::pair<FileJob*, bool>> out;
+    for (std::size_t k = 0; k < packing.size(); ++k) out.emplace_back(packing[k], ended[k]);
+    return out;
 }
 
 void BatchRun::end() {
-    // Nothing of a run in progress outlives the window: its packer is ended
-    // as a second Stop ends it (which waits a short grace for it), and
-    // should the program end return, as a test's does, the run starts no
-    // further file.
-    if (!Console) return;
+    // Nothing of a run in progress outlives the window: its packers are
+    // ended as a second Stop ends them (which waits a short grace),
+    // and should the program end return, as a test's does, the run starts
+    // no further file.
+    if (!running_) return;
     stops_ = std::max(stops_, 2);
-    // The program ends once this returns, before the run sees its packer
-    // end: the leftover goes now.
-    if (Console->Terminate()) removeLeftover();
+    // The program ends once this returns, before the run sees its packers
+    // end: the leftovers go now.
+    for (const auto& [job, ended] : endPackers()) {
+        if (ended) removeLeftover(*job);
+    }
 }
 
-void BatchRun::removeLeftover() {
-    if (!temporary_) return;
-    const std::u16string temporary = std::move(*temporary_);
-    temporary_.reset();
+void BatchRun::removeLeftover(FileJob& job) {
+    if (!job.temporary) return;
+    const std::u16string temporary = std::move(*job.temporary);
+    job.temporary.reset();
     // The packer makes no link: one standing there is the user's.
     if (platform::isLink(temporary) || !platform::fileAttributes(temporary)) return;
     if (const auto failure = platform::removeFile(temporary)) {
-        log_.AddLog(u"Cannot remove the stopped packer's temporary file " + temporary + u": " + *failure, clrRed);
-        leftover_ = u"; it left " + temporary + u", which cannot be removed: " + *failure;
+        job.AddLog(u"Cannot remove the stopped packer's temporary file " + temporary + u": " + *failure, clrRed);
+        job.leftover = u"; it left " + temporary + u", which cannot be removed: " + *failure;
         return;
     }
-    log_.AddLog(u"Removed the stopped packer's temporary file " + temporary, clrWhite);
-    leftover_ = u"; its temporary file " + temporary + u" was removed";
+    job.AddLog(u"Removed the stopped packer's temporary file " + temporary, clrWhite);
+    job.leftover = u"; its temporary file " + temporary + u" was removed";
 }
 
-void BatchRun::logStop(const std::u16string& name, bool packerEnded, std::int32_t left) {
+void BatchRun::logStop(const std::u16string& name, bool packerEnded, std::int32_t ended, std::int32_t left) {
     const std::u16string notProcessed =
         decimal(left) + (left == 1 ? u" file not processed" : u" files not processed");
+    if (packers_ > 1 && ended > 0) {
+        log_.AddLog(u"Stopped: " + decimal(ended) + (ended == 1 ? u" packer was ended; " : u" packers were ended; ") +
+                        notProcessed,
+                    clrRed);
+        return;
+    }
     if (packerEnded) log_.AddLog(u"Stopped " + name + u": its packer was ended; " + notProcessed, clrRed);
     else log_.AddLog(u"Stopped after " + name + u": " + notProcessed, clrRed);
 }
 
-std::optional<std::u16string> BatchRun::backUp(const std::u16string& name) {
+std::optional<std::u16string> BatchRun::backUp(FileJob& job) {
+    const std::u16string& name = job.name;
     const BackupOutcome backup = makeBackup(name);
     switch (backup.kind) {
         case BackupOutcome::Kind::Copied:
-            log_.AddLog(u"Backup copy: " + backup.path, clrWhite);
+            job.AddLog(u"Backup copy: " + backup.path, clrWhite);
             return std::nullopt;
         case BackupOutcome::Kind::Identical:
-            log_.AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
+            job.AddLog(u"An identical backup exists: " + backup.path + u" - no new copy made", clrWhite);
             return std::nullopt;
         case BackupOutcome::Kind::Failed: break;
     }
     // Packed without a backup the user asked for, the file could not be
     // had back if the packer spoils it; the other files still get theirs.
-    log_.AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
+    job.AddLog(u"Cannot back up " + name + u": " + backup.reason + u" - the file is not packed", clrRed);
     return backup.reason;
 }
 

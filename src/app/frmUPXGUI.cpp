@@ -21,7 +21,7 @@ frmUPXGUI::frmUPXGUI(Controls controls)
                                       log_)) {}
 frmUPXGUI::~frmUPXGUI() = default;
 
-const std::shared_ptr<clsConsoleCapture>& frmUPXGUI::console() const { return run_->console(); }
+std::shared_ptr<clsConsoleCapture> frmUPXGUI::console() const { return run_->console(); }
 
 template <typename Handler>
 void frmUPXGUI::handle(Handler&& handler) {

@@ -126,7 +126,7 @@ public:
     const BatchRun& run() const { return *run_; }
     BatchRun& run() { return *run_; }
     // For tests: the capture object of the run in progress, if any.
-    const std::shared_ptr<clsConsoleCapture>& console() const;
+    std::shared_ptr<clsConsoleCapture> console() const;
 
 private:
     template <typename Handler>

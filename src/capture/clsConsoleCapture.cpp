@@ -45,52 +45,18 @@ void clsConsoleCapture::raiseReadProcess(std::u16string chunk) {
     if (listener) listener(chunk);
 }
 
-std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const std::u16string& startDir) {
-    if (mRunning) throw Error(kErrProcessRunning, kSource, u"A process is already running");
-    std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
-    mRunning = true;
-    // Resets the run state on every way out. Declared before the handles so
-    // that they are closed (read end, write end, process, thread) before the
-    // fields are reset.
-    const ScopeExit resetRun([this] {
-        child_ = nullptr;
-        writePipe_ = nullptr;
-        mProcessID = 0;
-        mCommandLine.clear();
-        mRunning = false;
-    });
-
-    mCommandLine = cmdLine;
-    mLaunchFailure.reset();
+// What a launched run holds until Finish: its handles, closed in this
+// order (read end, write end, process), and where its reads stand.
+struct clsConsoleCapture::Run {
     platform::PipeEnd readPipe, writePipe;
-    mPipeFailure = platform::createPipe(readPipe, writePipe);
-    if (mPipeFailure) throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
-
     platform::ChildProcess child;
-    const ScopeExit closeInOrder([&] {
-        platform::endWaits();
-        readPipe.close();
-        writePipe.close();
-        child.close();
-    });
-
-    const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
-    mLaunchFailure = child.launch(platform::toAnsi(mCommandLine), dir, writePipe);
-    if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
-    mProcessID = child.id();
-    child_ = &child;
-    writePipe_ = &writePipe;
-    const PipeReader reader = readPipe_ ? readPipe_ : PipeReader(platform::readPipe);
-
+    PipeReader reader;
     std::array<char, kBufferSize> buffer{};
     platform::AnsiStreamDecoder decoder;
-    const std::array<platform::NativeWaitable, 2> wakeups{readPipe.native(), child.endedWaitable()};
+    std::array<platform::NativeWaitable, 2> wakeups{};
     // Where the pipe's output and the child's end both wake the wait, it
     // needs no time limit: the loop sleeps until there is something to do.
-    const int idleWait = platform::kWaitWakesForPipeOutput && child.endedWaitable() != platform::kNoWaitable
-                             ? platform::kWaitWithoutBound
-                             : kIdleWaitMs;
-    mStop = false;
+    bool waitsWithoutBound = false;
     // Bytes left to deliver once the child is seen ended: what it wrote
     // before it ended is read out, and no more, since a grandchild may keep
     // the pipe open and writing.
@@ -102,75 +68,194 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     bool broken = false;
     bool readBefore = false;
 
+    void close() {
+        platform::endWaits();
+        readPipe.close();
+        writePipe.close();
+        child.close();
+    }
+    // What the wait of a pass waits on: the pipe while it can still give.
+    std::span<const platform::NativeWaitable> waitOn() const { return std::span(wakeups).subspan(broken ? 1 : 0); }
+};
+
+clsConsoleCapture::~clsConsoleCapture() { dropRun(); }
+
+void clsConsoleCapture::dropRun() {
+    if (!run_) return;
+    run_->close();
+    run_.reset();
+    mProcessID = 0;
+    mCommandLine.clear();
+    mRunning = false;
+}
+
+std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const std::u16string& startDir) {
+    std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
+    Launch(cmdLine, startDir);
+    // A handler's exception leaves with the handles closed; Finish leaves
+    // nothing for this to do.
+    const ScopeExit drop([this] { dropRun(); });
+    clsConsoleCapture* const self = this;
+    while (!mStop) PassOver(std::span(&self, 1));
+    return Finish();
+}
+
+void clsConsoleCapture::Launch(const std::u16string& cmdLine, const std::u16string& startDir) {
+    if (mRunning) throw Error(kErrProcessRunning, kSource, u"A process is already running");
+    mRunning = true;
+    auto run = std::make_unique<Run>();
+    // Resets the run state on a failed launch, its handles closed first.
+    bool launched = false;
+    const ScopeExit resetRun([&] {
+        if (launched) return;
+        run->close();
+        mProcessID = 0;
+        mCommandLine.clear();
+        mRunning = false;
+    });
+
+    mCommandLine = cmdLine;
+    mLaunchFailure.reset();
+    mPipeFailure = platform::createPipe(run->readPipe, run->writePipe);
+    if (mPipeFailure) throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
+
+    const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
+    mLaunchFailure = run->child.launch(platform::toAnsi(mCommandLine), dir, run->writePipe);
+    if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
+    mProcessID = run->child.id();
+    run->reader = readPipe_ ? readPipe_ : PipeReader(platform::readPipe);
+    run->wakeups = {run->readPipe.native(), run->child.endedWaitable()};
+    run->waitsWithoutBound = platform::kWaitWakesForPipeOutput && run->child.endedWaitable() != platform::kNoWaitable;
+    mStop = false;
+    run_ = std::move(run);
+    launched = true;
+}
+
+void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait) {
     // One pass of the window's events per pass of the loop: after the
     // pass's reads without waiting, so that a flood of output leaves the
-    // window responsive; else in the wait for what comes next.
-    while (!mStop) {
-        bool read = false;
-        // What a look at the pipe reports is there to be read without
-        // waiting: the pipe is looked at again only once that is read, one
-        // call to the system fewer per chunk.
-        std::uint32_t available = 0;
-        const auto passStart = std::chrono::steady_clock::now();
-        // A handler that cancels the run ends the pass's reads as well.
-        for (int reads = 0; reads < kReadsPerPass && !mStop; ++reads) {
-            if (available == 0 && !broken && !platform::peekPipe(readPipe, available)) broken = true;
-            std::uint32_t n = std::min(available, kBufferSize);
-            if (ended) n = std::min(n, drainLeft);
-            if (n == 0) break;
-            std::uint32_t got = 0;
-            if (!reader(readPipe, buffer.data(), n, got)) {
-                broken = true;
-                break;
-            }
-            read = true;
-            available -= std::min(available, got);
-            // The capture's own copy of the write end stays open until the
-            // first read: until then the pipe cannot break, so a child that
-            // is slow to write is waited for by its end alone. From here on
-            // only the child's copies hold the pipe open, and its breaking
-            // says that every writer is gone.
-            if (writePipe.isOpen()) writePipe.close();
-            if (ended) drainLeft -= std::min(drainLeft, got);
-            // Empty only when the bytes just read begin a character that the
-            // next read completes.
-            std::u16string chunk = decoder.decode(std::string_view(buffer.data(), got));
-            if (!chunk.empty()) raiseReadProcess(std::move(chunk));
-            // The one buffer serves the whole run: cleared after every read,
-            // what a read leaves untouched holds zeros, never the bytes of an
-            // earlier chunk.
-            std::memset(buffer.data(), 0, buffer.size());
-            if (std::chrono::steady_clock::now() - passStart >= kPassReadTime) break;
-        }
-        if (read) {
-            platform::pumpEvents();
-        } else {
-            const int wait = readBefore && idleWait != platform::kWaitWithoutBound ? kFloodWaitMs : idleWait;
-            platform::pumpEventsOrWait(std::span(wakeups).subspan(broken ? 1 : 0), wait);
-        }
-        readBefore = read;
-        if (!ended && child.hasEnded()) {
-            ended = true;
-            std::uint32_t left = 0;
-            drainLeft = !broken && platform::peekPipe(readPipe, left) ? left : 0;
-        }
-        // A broken pipe has nothing more to give, however much it held.
-        if (ended && (drainLeft == 0 || broken)) mStop = true;
+    // window responsive; else in one wait on every run for what comes next.
+    // The pass's time is shared: a flooding run that uses it up leaves the
+    // others for the next pass, which begins with the next run in turn.
+    static std::size_t turn = 0;
+    const auto passStart = std::chrono::steady_clock::now();
+    bool read = false;
+    bool bounded = false, readBefore = false;
+    std::vector<platform::NativeWaitable> waitOn;
+    const std::size_t count = runs.size();
+    const std::size_t first = count == 0 ? 0 : turn++ % count;
+    for (std::size_t k = 0; k < count; ++k) {
+        clsConsoleCapture& c = *runs[(first + k) % count];
+        if (!c.run_ || c.mStop) continue;
+        const bool inTime = std::chrono::steady_clock::now() - passStart < kPassReadTime;
+        const bool readNow = (inTime || k == 0) && c.readPass(passStart);
+        read = read || readNow;
+        Run& r = *c.run_;
+        readBefore = readBefore || r.readBefore;
+        r.readBefore = readNow;
+        bounded = bounded || !r.waitsWithoutBound;
+        const auto wakeups = r.waitOn();
+        waitOn.insert(waitOn.end(), wakeups.begin(), wakeups.end());
     }
-    // A character cut by the last read is delivered as it stands.
-    if (decoder.hasPending()) raiseReadProcess(decoder.finish());
+    if (read || !mayWait) {
+        platform::pumpEvents();
+    } else {
+        const int wait = !bounded ? platform::kWaitWithoutBound : readBefore ? kFloodWaitMs : kIdleWaitMs;
+        platform::pumpEventsOrWait(waitOn, wait);
+    }
+    for (clsConsoleCapture* c : runs) {
+        if (c->run_ && !c->mStop) c->afterWait();
+    }
+}
 
-    return static_cast<std::int32_t>(child.exitCode());
+bool clsConsoleCapture::readPass(std::chrono::steady_clock::time_point passStart) {
+    Run& r = *run_;
+    bool read = false;
+    // What a look at the pipe reports is there to be read without
+    // waiting: the pipe is looked at again only once that is read, one
+    // call to the system fewer per chunk.
+    std::uint32_t available = 0;
+    // A handler that cancels the run ends the pass's reads as well.
+    for (int reads = 0; reads < kReadsPerPass && !mStop; ++reads) {
+        if (available == 0 && !r.broken && !platform::peekPipe(r.readPipe, available)) r.broken = true;
+        std::uint32_t n = std::min(available, kBufferSize);
+        if (r.ended) n = std::min(n, r.drainLeft);
+        if (n == 0) break;
+        std::uint32_t got = 0;
+        if (!r.reader(r.readPipe, r.buffer.data(), n, got)) {
+            r.broken = true;
+            break;
+        }
+        read = true;
+        available -= std::min(available, got);
+        // The capture's own copy of the write end stays open until the
+        // first read: until then the pipe cannot break, so a child that
+        // is slow to write is waited for by its end alone. From here on
+        // only the child's copies hold the pipe open, and its breaking
+        // says that every writer is gone.
+        if (r.writePipe.isOpen()) r.writePipe.close();
+        if (r.ended) r.drainLeft -= std::min(r.drainLeft, got);
+        // Empty only when the bytes just read begin a character that the
+        // next read completes.
+        std::u16string chunk = r.decoder.decode(std::string_view(r.buffer.data(), got));
+        if (!chunk.empty()) raiseReadProcess(std::move(chunk));
+        // The one buffer serves the whole run: cleared after every read,
+        // what a read leaves untouched holds zeros, never the bytes of an
+        // earlier chunk.
+        std::memset(r.buffer.data(), 0, r.buffer.size());
+        if (std::chrono::steady_clock::now() - passStart >= kPassReadTime) break;
+    }
+    return read;
+}
+
+void clsConsoleCapture::afterWait() {
+    Run& r = *run_;
+    if (!r.ended && r.child.hasEnded()) {
+        r.ended = true;
+        std::uint32_t left = 0;
+        r.drainLeft = !r.broken && platform::peekPipe(r.readPipe, left) ? left : 0;
+    }
+    // A broken pipe has nothing more to give, however much it held.
+    if (r.ended && (r.drainLeft == 0 || r.broken)) mStop = true;
+}
+
+std::int32_t clsConsoleCapture::Finish() {
+    if (!run_) return static_cast<std::int32_t>(platform::kStillActive);
+    std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
+    std::unique_ptr<Run> run = std::move(run_);
+    const ScopeExit resetRun([&] {
+        run->close();
+        mProcessID = 0;
+        mCommandLine.clear();
+        mRunning = false;
+    });
+    mStop = true;
+    // A character cut by the last read is delivered as it stands.
+    if (run->decoder.hasPending()) raiseReadProcess(run->decoder.finish());
+    return static_cast<std::int32_t>(run->child.exitCode());
 }
 
 bool clsConsoleCapture::Terminate() {
-    if (!mRunning || child_ == nullptr) return false;
-    // Once every process of the run has gone, nothing but this copy would
-    // hold the pipe open; without it the pipe shows at once that no writer
-    // is left.
-    if (writePipe_ != nullptr) writePipe_->close();
-    const bool ended = child_->terminate(kTerminateGrace);
-    if (!ended) mStop = true;
+    clsConsoleCapture* const self = this;
+    return TerminateAll(std::span(&self, 1)).front();
+}
+
+std::vector<bool> clsConsoleCapture::TerminateAll(std::span<clsConsoleCapture* const> runs) {
+    const auto graceOver = std::chrono::steady_clock::now() + kTerminateGrace;
+    // Every child is asked first, so that their graces run side by side.
+    for (clsConsoleCapture* c : runs) {
+        if (!c->mRunning || !c->run_) continue;
+        // Once every process of the run has gone, nothing but this copy
+        // would hold the pipe open; without it the pipe shows at once that
+        // no writer is left.
+        c->run_->writePipe.close();
+        c->run_->child.askToEnd();
+    }
+    std::vector<bool> ended;
+    for (clsConsoleCapture* c : runs) {
+        ended.push_back(c->mRunning && c->run_ && c->run_->child.awaitEnd(graceOver));
+        if (!ended.back() && c->run_) c->mStop = true;
+    }
     return ended;
 }
 

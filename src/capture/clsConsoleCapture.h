@@ -4,12 +4,16 @@
 // chunk, through ReadProcess, while the child runs. The whole run happens on
 // the caller's thread: between polls of the pipe the window's event pump
 // keeps the window alive, so any handler may run nested inside a run.
+// Several objects can run at once on one thread: Launch each, then
+// PassOver them all until each is Over, then Finish it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "platform/process.h"
@@ -58,6 +62,20 @@ public:
     // this object), 0x80040191 (no pipe) or 0x80040192 (cannot launch).
     std::int32_t RunProcess(const std::u16string& cmdLine, const std::u16string& startDir);
 
+    // RunProcess in steps, for runs side by side on one thread. Launch
+    // starts the child (the errors of RunProcess); PassOver serves every
+    // launched run given, reading what their pipes hold and then running
+    // the window's events once, in one wait on all of them when none had
+    // output (without mayWait, at once: the caller has work of its own);
+    // a run is Over once its child has ended and its output is read;
+    // Finish then closes its handles and gives its result as RunProcess
+    // does. A run launched and never finished is finished by the object's
+    // end.
+    void Launch(const std::u16string& cmdLine, const std::u16string& startDir);
+    static void PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait = true);
+    bool Over() const { return mStop; }
+    std::int32_t Finish();
+
     // Ends the run in progress after its current pass. Never touches the
     // child. No effect outside a run.
     void Cancel() { mStop = true; }
@@ -75,6 +93,10 @@ public:
     // run ends after its current pass all the same (result 259). true when
     // the child has ended; false outside a run.
     bool Terminate();
+    // Terminate for several runs at once within one grace: each child is
+    // asked to end before any is waited for. Gives, run by run, what
+    // Terminate gives.
+    static std::vector<bool> TerminateAll(std::span<clsConsoleCapture* const> runs);
 
     // For tests: the read of the pipe that runs use (platform::readPipe
     // when empty), so that a test can make a read fail where a real pipe
@@ -84,10 +106,19 @@ public:
 
     clsConsoleCapture(const clsConsoleCapture&) = delete;
     clsConsoleCapture& operator=(const clsConsoleCapture&) = delete;
+    ~clsConsoleCapture();
 
 private:
     clsConsoleCapture() = default;
     void raiseReadProcess(std::u16string chunk);
+    // The handles and read state of the run in progress.
+    struct Run;
+    // One pass's reads of what the pipe holds; true when it read any.
+    bool readPass(std::chrono::steady_clock::time_point passStart);
+    // What the wait of a pass told: the child's end, the end of the run.
+    void afterWait();
+    // Closes the run's handles without delivering anything more.
+    void dropRun();
 
     // Fields the capture's design names (mStop, mRunning, mCommandLine,
     // mProcessID) keep those names; the others end in an underscore.
@@ -99,9 +130,8 @@ private:
     std::optional<platform::PipeFailure> mPipeFailure;
     ReadProcessHandler readProcess_;
     PipeReader readPipe_;
-    // Of the run in progress, for Terminate; null outside a run.
-    platform::ChildProcess* child_ = nullptr;
-    platform::PipeEnd* writePipe_ = nullptr;
+    // Of the run in progress; null outside a run.
+    std::unique_ptr<Run> run_;
 };
 
 }  // namespace morvel

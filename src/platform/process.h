@@ -71,6 +71,13 @@ public:
     // most grace and a second more. true once it has ended; false when no
     // child is held or it could not be ended in that time.
     bool terminate(std::chrono::milliseconds grace);
+    // terminate() in two steps, so that many children are ended within one
+    // grace: askToEnd() to each (POSIX SIGTERM to the group; Windows the
+    // job terminated), then awaitEnd() on each with the same end of the
+    // grace, which kills what is left (POSIX) and waits at most a second
+    // more. awaitEnd() returns what terminate() returns.
+    void askToEnd();
+    bool awaitEnd(std::chrono::steady_clock::time_point graceOver);
 
     // Releases the process handle, then the thread handle. Never stops the
     // child: one that still runs goes on, and is reaped by the platform when

@@ -243,21 +243,30 @@ std::uint32_t ChildProcess::exitCode() {
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? state_->pidFd.get() : -1; }
 
 bool ChildProcess::terminate(std::chrono::milliseconds grace) {
+    const auto graceOver = std::chrono::steady_clock::now() + grace;
+    askToEnd();
+    return awaitEnd(graceOver);
+}
+
+void ChildProcess::askToEnd() {
+    if (!state_) return;
+    State& s = *state_;
+    // The child itself too, in case it left its group.
+    ::kill(-s.pid, SIGTERM);
+    if (!s.exited()) ::kill(s.pid, SIGTERM);
+}
+
+bool ChildProcess::awaitEnd(std::chrono::steady_clock::time_point graceOver) {
     if (!state_) return false;
     State& s = *state_;
     const pid_t group = s.pid;
-    const auto start = std::chrono::steady_clock::now();
-    // The child itself too, in case it left its group.
-    ::kill(-group, SIGTERM);
-    if (!s.exited()) ::kill(s.pid, SIGTERM);
-    s.waitExited(start + grace);
+    s.waitExited(graceOver);
     // Whatever is left of the group, a grandchild that ignores SIGTERM or
     // is still on its way out, goes now; the child's unreaped id keeps the
     // group's from being reused meanwhile.
     ::kill(-group, SIGKILL);
     if (!s.exited()) ::kill(s.pid, SIGKILL);
-    const auto until = start + grace + std::chrono::seconds(1);
-    const bool ended = s.waitExited(until);
+    const bool ended = s.waitExited(graceOver + std::chrono::seconds(1));
     s.poll();
     return ended && s.reaped;
 }

@@ -176,10 +176,22 @@ std::uint32_t ChildProcess::exitCode() {
 NativeWaitable ChildProcess::endedWaitable() const { return state_ ? fromHandle(state_->process.get()) : -1; }
 
 bool ChildProcess::terminate(std::chrono::milliseconds grace) {
-    if (!state_) return false;
+    const auto graceOver = std::chrono::steady_clock::now() + grace;
+    askToEnd();
+    return awaitEnd(graceOver);
+}
+
+void ChildProcess::askToEnd() {
+    if (!state_) return;
     if (!state_->job.isOpen() || !TerminateJobObject(state_->job.get(), kTerminatedStatus))
         TerminateProcess(state_->process.get(), kTerminatedStatus);
-    const DWORD wait = static_cast<DWORD>(grace.count()) + 1000;
+}
+
+bool ChildProcess::awaitEnd(std::chrono::steady_clock::time_point graceOver) {
+    if (!state_) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        graceOver + std::chrono::seconds(1) - std::chrono::steady_clock::now());
+    const DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
     return WaitForSingleObject(state_->process.get(), wait) == WAIT_OBJECT_0;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace fakeupx {
@@ -30,6 +31,8 @@ std::optional<unsigned long> number(const char* name, unsigned long max, Knobs& 
 Knobs readKnobs() {
     Knobs k;
     if (const char* log = std::getenv("FAKEUPX_ARGV_LOG")) k.argvLog = log;
+    if (const char* log = std::getenv("FAKEUPX_SPAN_LOG")) k.spanLog = log;
+    k.sleepNamed = number("FAKEUPX_SLEEP_NAMED", 1, k).value_or(0) != 0;
     const unsigned long day = 24ul * 3600 * 1000;
     k.sleepMs = number("FAKEUPX_SLEEP_MS", day, k).value_or(0);
     k.writeMb = number("FAKEUPX_WRITE_MB", 4096, k).value_or(0);
@@ -37,6 +40,8 @@ Knobs readKnobs() {
     k.grandchildMs = number("FAKEUPX_GRANDCHILD_MS", day, k).value_or(0);
     k.writePauseMs = number("FAKEUPX_WRITE_PAUSE_MS", day, k).value_or(0);
     k.busyMs = number("FAKEUPX_BUSY_MS", day, k).value_or(0);
+    k.termWaits = number("FAKEUPX_TERM_WAITS", 64, k).value_or(0);
+    k.awaitStarts = number("FAKEUPX_AWAIT_STARTS", 64, k).value_or(0);
     k.lineDelayMs = number("FAKEUPX_LINE_DELAY_MS", 60000, k);
     k.binary = number("FAKEUPX_BINARY", 1, k).value_or(0) != 0;
     k.errorsToStderr = number("FAKEUPX_STDERR", 1, k).value_or(0) != 0;
@@ -66,6 +71,26 @@ void writeExtraOutput(const Knobs& knobs, Output& out) {
             out.line(line);
         }
     }
+}
+
+unsigned long sleepInName(const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    if (at == std::string::npos) return 0;
+    unsigned long ms = 0;
+    for (std::size_t i = at + 1; i < name.size() && name[i] >= '0' && name[i] <= '9' && ms < 600000; ++i)
+        ms = ms * 10 + static_cast<unsigned long>(name[i] - '0');
+    return ms;
+}
+
+void awaitRecords(const std::string& spanLog, const std::string& prefix, unsigned long n) {
+    const auto count = [&] {
+        std::ifstream in(spanLog);
+        unsigned long found = 0;
+        for (std::string line; std::getline(in, line);) found += line.starts_with(prefix);
+        return found;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (count() < n && std::chrono::steady_clock::now() < until) sleepFor(5);
 }
 
 void sleepFor(unsigned long milliseconds) {

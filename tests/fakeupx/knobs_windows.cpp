@@ -36,12 +36,16 @@ const bool kIsGrandchild = [] {
 
 }  // namespace
 
+void endSlowly(unsigned long, const std::string&, const std::string&) {}
+
 std::string logArguments(const std::string& path, int argc, const char* const* argv) {
+    return appendRecord(path, formatArgvRecord(argc, argv));
+}
+
+std::string appendRecord(const std::string& path, const std::string& record) {
     const HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
-    // One write per record, so runs that share a log do not interleave.
-    const std::string record = formatArgvRecord(argc, argv);
     DWORD n = 0;
     const bool written = WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &n, nullptr) != 0;
     const DWORD error = GetLastError();

@@ -35,6 +35,15 @@
 //   FAKEUPX_LINE_DELAY_MS=n    every line in a write of its own, n ms apart
 //   FAKEUPX_SIGNAL=n           after the report, raise signal n
 //   FAKEUPX_EXIT=n             exit with n in place of the normal code
+//   FAKEUPX_SPAN_LOG=path      append "+ NAME" for each file at the start and
+//                              "- NAME" at the end, one line each
+//   FAKEUPX_SLEEP_NAMED=1      sleep, before each file, the ms its name
+//                              gives after its last '@' ("a@40": 40)
+//   FAKEUPX_AWAIT_STARTS=n     after its "+" lines, wait until the span log
+//                              holds n of them (at most a minute)
+//   FAKEUPX_TERM_WAITS=n       SIGTERM adds "T NAME" to the span log and
+//                              ends the program only once n such lines are
+//                              there, after "E NAME" (POSIX only)
 // The extra output of BINARY, NO_NEWLINES and WRITE_MB comes in that order,
 // after the banner and before the table. A knob with a value that is not a
 // number in its range gives an error line and exit code 1.
@@ -76,6 +85,15 @@ int main(int argc, char** argv) {
 
     Output out(knobs.errorsToStderr, knobs.lineDelayMs);
     const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), nameExists);
+    const auto span = [&](const char* mark) {
+        for (const std::string& name : options.files) {
+            if (!knobs.spanLog.empty()) appendRecord(knobs.spanLog, std::string(mark) + " " + name + "\n");
+        }
+    };
+    if (knobs.termWaits > 0 && !knobs.spanLog.empty() && !options.files.empty())
+        endSlowly(knobs.termWaits, knobs.spanLog, options.files.front());
+    span("+");
+    if (knobs.awaitStarts > 0 && !knobs.spanLog.empty()) awaitRecords(knobs.spanLog, "+ ", knobs.awaitStarts);
     Report report(out, options.operation, options.quiet);
     report.banner();
     for (const std::string& e : knobs.errors) report.error(e);
@@ -98,6 +116,7 @@ int main(int argc, char** argv) {
             sleepFor(knobs.writePauseMs);
         };
         for (const std::string& name : options.files) {
+            if (knobs.sleepNamed) sleepFor(sleepInName(name));
             busyFor(knobs.busyMs);
             report.outcome(name, runOperation(options.operation, options.level, name,
                                               knobs.writePauseMs > 0 ? halfway : std::function<void()>()));
@@ -112,6 +131,7 @@ int main(int argc, char** argv) {
         }
     }
     out.flush();
+    span("-");
     if (knobs.signal) raiseSignal(*knobs.signal);
     return knobs.exitCode.value_or(report.exitCode());
 }

@@ -125,7 +125,8 @@ inline void setKnob(const char* name, const char* value) {
 inline void clearKnobs() {
     for (const char* k : {"FAKEUPX_SLEEP_MS", "FAKEUPX_WRITE_MB", "FAKEUPX_BINARY", "FAKEUPX_NO_NEWLINES",
                           "FAKEUPX_GRANDCHILD_MS", "FAKEUPX_SIGNAL", "FAKEUPX_EXIT", "FAKEUPX_STDERR",
-                          "FAKEUPX_LINE_DELAY_MS", "FAKEUPX_WRITE_PAUSE_MS", "FAKEUPX_BUSY_MS"})
+                          "FAKEUPX_LINE_DELAY_MS", "FAKEUPX_WRITE_PAUSE_MS", "FAKEUPX_BUSY_MS",
+                          "FAKEUPX_SPAN_LOG", "FAKEUPX_SLEEP_NAMED", "FAKEUPX_TERM_WAITS", "FAKEUPX_AWAIT_STARTS"})
         setKnob(k, nullptr);
 }
 
