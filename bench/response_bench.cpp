@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
 
     const char* packersKnob = std::getenv("MORVEL_BENCH_PACKERS");
     const int packers = std::clamp(packersKnob ? std::atoi(packersKnob) : 1, 1, 64);
-    w.logic().run().setPackers(packers);
+    w.logic().lstFiles_ChoosePackers(packers);
     std::vector<fs::path> file;
     for (int i = 0; i < packers; ++i) {
         file.push_back(dir / ("probe" + std::to_string(i) + ".bin"));

@@ -76,7 +76,7 @@ protected:
         usePacker();
         setOptions(0, silence, backups);
         addRows(rows);
-        frm().run().setPackers(packers);
+        frm().lstFiles_ChoosePackers(packers);
         frm().run().setClock([] { return std::chrono::steady_clock::time_point{}; });
     }
     std::string spanLog;
