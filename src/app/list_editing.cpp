@@ -78,6 +78,8 @@ void frmUPXGUI::restoreSelected() {
         switch (outcome.kind) {
             case RestoreOutcome::Kind::Restored:
                 AddLog(u"Restored " + name + u" from " + outcome.backup, clrWhite);
+                // The last run's result is about the file that was replaced.
+                c_.lstFiles.setRowResult(row, controls::RowMark::None, u"");
                 break;
             case RestoreOutcome::Kind::NoBackup:
                 AddLog(u"No backup copy of " + name + u" to restore from", clrRed);
