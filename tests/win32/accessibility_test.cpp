@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     explicit operator bool() const { return object_ != nullptr; }
+    IAccessible* operator->() const { return object_; }
 
     std::u16string name(LONG child = CHILDID_SELF) const {
         BSTR text = nullptr;
@@ -325,6 +327,26 @@ TEST_F(AccessibilityTest, RowsSayTheirResultsAfterARun) {
     // A stopped run's rows say so as well.
     w.controls().lstFiles.setRowResult(2, controls::RowMark::Skipped, u"Not processed: the run was stopped");
     EXPECT_EQ(ascii(list.description(3)), "Not processed: the run was stopped");
+}
+
+// A caller's null out pointer is refused, not written through, for a row and
+// for the list itself; a row has no help file, and says so with a null name.
+TEST_F(AccessibilityTest, NullOutPointersAreRefused) {
+    win32::MainWindow& w = windowWithTwoRows();
+    Reader list(w.widgets().lstFiles);
+    ASSERT_TRUE(list);
+    for (const LONG child : {LONG{1}, LONG{CHILDID_SELF}}) {
+        SCOPED_TRACE(child);
+        EXPECT_EQ(list->get_accHelp(childId(child), nullptr), E_POINTER);
+        EXPECT_EQ(list->get_accKeyboardShortcut(childId(child), nullptr), E_POINTER);
+        EXPECT_EQ(list->get_accDefaultAction(childId(child), nullptr), E_POINTER);
+        long topic = 7;
+        EXPECT_EQ(list->get_accHelpTopic(nullptr, childId(child), &topic), E_POINTER);
+    }
+    BSTR file = reinterpret_cast<BSTR>(std::uintptr_t{0x1234});  // whatever the caller's variable held
+    long topic = 7;
+    EXPECT_EQ(list->get_accHelpTopic(&file, childId(1), &topic), S_FALSE);
+    EXPECT_EQ(file, nullptr);
 }
 
 // A run started from the focused button moves the current row from file
