@@ -432,6 +432,25 @@ TEST_F(AccessibilityTest, KeysOpenTheListsMenuWithItsFirstEntryActive) {
     }
 }
 
+// A keyboard menu that closes at once (a key already waiting ends it) leaves
+// no Down key of its own behind to move the list's current row.
+TEST_F(AccessibilityTest, AMenuClosedAtOnceLeavesTheCurrentRowAlone) {
+    win32::MainWindow& w = loadedWindow();
+    w.controls().lstFiles.addItems({u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"});
+    w.controls().lstFiles.setListIndex(0);
+    focus(w.widgets().lstFiles);
+    // Answers the menu only if it stayed open after all.
+    MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>&, HWND menu) {
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    PostMessageW(w.widgets().lstFiles, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(w.widgets().lstFiles, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.widgets().lstFiles),
+                 MAKELPARAM(-1, -1));
+    win32::dispatchPending(w.window());
+    EXPECT_EQ(w.controls().lstFiles.currentRow(), 0);
+    EXPECT_EQ(w.controls().lstFiles.listIndex(), 0);
+}
+
 // Tab passes the option buttons once, at the selected one, whichever it
 // is and however it came to be selected; the other controls keep their
 // places in the drawn order.
