@@ -78,6 +78,8 @@ void frmUPXGUI::restoreSelected() {
         switch (outcome.kind) {
             case RestoreOutcome::Kind::Restored:
                 AddLog(u"Restored " + name + u" from " + outcome.backup, clrWhite);
+                // The last run's result is about the file that was replaced.
+                c_.lstFiles.setRowResult(row, controls::RowMark::None, u"");
                 break;
             case RestoreOutcome::Kind::NoBackup:
                 AddLog(u"No backup copy of " + name + u" to restore from", clrRed);
@@ -117,10 +119,11 @@ void frmUPXGUI::addChosenFolder() {
     dropIntake({folder});
 }
 
-bool frmUPXGUI::canOpenContainingFolder() const { return c_.lstFiles.listIndex() >= 0; }
+// The current row, selected or not, as for Remove: the row the user hears.
+bool frmUPXGUI::canOpenContainingFolder() const { return c_.lstFiles.currentRow() >= 0; }
 
 void frmUPXGUI::openContainingFolder() {
-    const std::int32_t row = c_.lstFiles.listIndex();
+    const std::int32_t row = c_.lstFiles.currentRow();
     if (row < 0) return;
     const std::u16string file = c_.lstFiles.list(row);
     // Anything of that name will do: the file manager shows what is there.

@@ -18,9 +18,23 @@ std::optional<std::vector<std::u16string>> splitPackerOptions(std::u16string_vie
             continue;
         }
         inOption = true;
-        if (c == u'\\' && i + 1 < text.size() && text[i + 1] == u'"') {
-            current += u'"';
-            ++i;
+        // Backslashes read as on the command line: 2n before a quote give n
+        // and the quote groups, 2n+1 give n and a literal quote, others stay.
+        if (c == u'\\') {
+            std::size_t end = text.find_first_not_of(u'\\', i);
+            if (end == std::u16string_view::npos) end = text.size();
+            const std::size_t count = end - i;
+            if (end < text.size() && text[end] == u'"') {
+                current.append(count / 2, u'\\');
+                if (count % 2 == 1)
+                    current += u'"';
+                else
+                    inQuotes = !inQuotes;
+                i = end;
+            } else {
+                current.append(count, u'\\');
+                i = end - 1;
+            }
         } else if (c == u'"') {
             inQuotes = !inQuotes;
         } else {

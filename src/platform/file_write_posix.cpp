@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/codepage.h"
 #include "platform/unique_fd_posix.h"
@@ -24,10 +25,18 @@ struct Temporary {
     }
 };
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Made with 0666 so that the system applies the umask, as for any new
+// file; the name's last six characters are taken until one is free.
+int createTemporary(std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::minstd_rand pick(seed());
+    for (int tries = 0; tries < 100; ++tries) {
+        for (std::size_t i = path.size() - 6; i < path.size(); ++i) path[i] = kLetters[pick() % (sizeof kLetters - 1)];
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -43,23 +52,29 @@ std::optional<std::u16string> writeFileReplacing(std::u16string_view path, std::
     if (name.empty()) return failure(EISDIR, "Cannot write " + target);
     // The name is cut so that the suffix cannot push it past the name limit.
     Temporary temporary{folder + "." + name.substr(0, 200) + ".XXXXXX"};
-    UniqueFd out(::mkostemp(temporary.path.data(), O_CLOEXEC));
+    UniqueFd out(createTemporary(temporary.path));
     if (!out.isOpen()) {
         const int err = errno;
         temporary.kept = true;  // nothing was made
         return failure(err, "Cannot create a temporary file beside " + target);
     }
-    if (::fchmod(out.get(), newFileMode()) != 0) return failure(errno, "Cannot write " + temporary.path);
+    // An old file keeps its permission bits. A link at the name is replaced
+    // by the new file rather than written through.
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(out.get(), old.st_mode & 0777) != 0) {
+        return failure(errno, "Cannot write " + target);
+    }
+    // The messages name the file the user chose, not the hidden temporary.
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(out.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failure(n < 0 ? errno : EIO, "Cannot write " + temporary.path);
+        if (n <= 0) return failure(n < 0 ? errno : EIO, "Cannot write " + target);
         done += static_cast<std::size_t>(n);
     }
     // Flushed before the rename: after a crash the file is the old one or
     // the whole new one.
-    if (::fsync(out.get()) != 0) return failure(errno, "Cannot write " + temporary.path);
-    if (const int err = out.closeReportingErrno(); err != 0) return failure(err, "Cannot write " + temporary.path);
+    if (::fsync(out.get()) != 0) return failure(errno, "Cannot write " + target);
+    if (const int err = out.closeReportingErrno(); err != 0) return failure(err, "Cannot write " + target);
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) return failure(errno, "Cannot replace " + target);
     temporary.kept = true;
     return std::nullopt;

@@ -42,8 +42,10 @@ std::optional<std::u16string> writeFileReplacing(std::u16string_view path, std::
     UniqueHandle out;
     for (unsigned n = GetTickCount() & 0xFFFF, tries = 0;; ++n, ++tries) {
         temporary.path = target + u".~" + fromAnsi(std::to_string(n)) + u".tmp";
+        // Not hidden: the rename keeps the attributes, and the saved file
+        // must be as visible as any other.
         out = UniqueHandle(CreateFileW(wide(temporary.path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_HIDDEN, nullptr));
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (out.isOpen()) break;
         const DWORD err = GetLastError();
         if (err != ERROR_FILE_EXISTS || tries > 100) {
@@ -54,18 +56,19 @@ std::optional<std::u16string> writeFileReplacing(std::u16string_view path, std::
     for (std::size_t done = 0; done < bytes.size();) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
         DWORD written = 0;
-        if (!WriteFile(out.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            return failure(GetLastError(), u"Cannot write " + temporary.path);
+        if (!WriteFile(out.get(), bytes.data() + done, chunk, &written, nullptr)) {
+            return failure(GetLastError(), u"Cannot write " + target);
         }
+        // Nothing written yet no error: the system left no reason to give.
+        if (written == 0) return failure(ERROR_WRITE_FAULT, u"Cannot write " + target);
         done += written;
     }
-    if (!FlushFileBuffers(out.get())) return failure(GetLastError(), u"Cannot write " + temporary.path);
+    if (!FlushFileBuffers(out.get())) return failure(GetLastError(), u"Cannot write " + target);
     out.reset();
     // The old file's place is taken only now, whole.
     if (!MoveFileExW(wide(temporary.path), wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return failure(GetLastError(), u"Cannot replace " + target);
     }
-    SetFileAttributesW(wide(target), FILE_ATTRIBUTE_NORMAL);
     temporary.kept = true;
     return std::nullopt;
 }

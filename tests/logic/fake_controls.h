@@ -130,8 +130,9 @@ struct FakeListBox final : controls::ListBox {
             rows.erase(rows.begin() + *it);
             selected.erase(selected.begin() + *it);
             if (static_cast<std::size_t>(*it) < results.size()) results.erase(results.begin() + *it);
-            if (current == *it) current = -1;
-            else if (current > *it) --current;
+            // As in the real lists, the row after a removed current row
+            // becomes current, or the one before when it was the last.
+            if (current > *it || current == listCount()) --current;
         }
     }
     void clear() override {

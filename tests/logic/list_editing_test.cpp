@@ -200,8 +200,8 @@ TEST_F(ListEditingTest, OpenContainingFolder) {
         EXPECT_FALSE(frm().canOpenContainingFolder()) << "no current row";
         frm().lstFiles_OpenContainingFolder();
         EXPECT_TRUE(w().fileManager.shown.empty());
-        w().lstFiles.setListIndex(1);
-        EXPECT_TRUE(frm().canOpenContainingFolder());
+        w().lstFiles.setSelected(1, false);
+        EXPECT_TRUE(frm().canOpenContainingFolder()) << "the current row need not be selected";
         w().fileManager.failure = c.failure;
         frm().lstFiles_OpenContainingFolder();
         EXPECT_EQ(w().fileManager.shown, c.shown);

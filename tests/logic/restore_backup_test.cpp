@@ -72,7 +72,8 @@ TEST_F(RestoreBackupTest, TheLatestBackupReplacesTheFile) {
 }
 
 // One line per selected row, in their order; a row without a backup says
-// so in red and its file stays as it was, and so do rows not selected.
+// so in red and its file stays as it was, and so do rows not selected. A
+// restored row loses the last run's result; the others keep theirs.
 TEST_F(RestoreBackupTest, EachSelectedRowHasItsLine) {
     folder.file("a.exe", "A now");
     folder.file("a.exe.bak", "A before");
@@ -83,7 +84,14 @@ TEST_F(RestoreBackupTest, EachSelectedRowHasItsLine) {
     folder.file("d.exe.bak", "D before");
     list({"a.exe", "b.exe", "c.exe", "d.exe"});
     w().lstFiles.setSelected(2, false);
+    const std::u16string done = u"Done: 200 bytes before, 100 after";
+    w().lstFiles.setRowResults(0, 3, controls::RowMark::Done, done);
     frm().lstFiles_RestoreFromBackup();
+    for (std::int32_t row = 0; row < 4; ++row) {
+        const bool restored = row == 0 || row == 3;
+        EXPECT_EQ(w().lstFiles.rowMark(row), restored ? controls::RowMark::None : controls::RowMark::Done) << row;
+        EXPECT_EQ(w().lstFiles.rowToolTip(row), restored ? u"" : done) << row;
+    }
     EXPECT_EQ(bytes("a.exe"), "A before");
     EXPECT_EQ(bytes("b.exe"), "B now");
     EXPECT_EQ(bytes("c.exe"), "C now");

@@ -128,6 +128,11 @@ class AccessibilityTest : public QObject {
         QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
         return QAccessible::isActive();
     }
+    // Asked for (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1), the bridge must come:
+    // a missing session bus then fails the test instead of skipping it.
+    static bool bridgeWanted() {
+        return QGuiApplication::platformName() == "xcb" && qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") == "1";
+    }
     void runFromTheButton() {
         auto* button = widget<QPushButton>("cmdCompress");
         button->setFocus();
@@ -260,7 +265,11 @@ private slots:
     // event about the list, and no row says it is focused. The row is
     // current again once the list takes the focus, and says so.
     void aRunSendsNoFocusToTheRows() {
-        if (!bridgeOn()) QSKIP("no accessibility bridge on this platform: Qt sends no events");
+        if (!bridgeOn()) {
+            if (bridgeWanted())
+                QFAIL("the accessibility bridge stayed off within 10 s although it was asked for (no session bus?)");
+            QSKIP("no accessibility bridge on this platform: Qt sends no events");
+        }
         addFiles(3);
         QVERIFY(activate());
         heard_.clear();
@@ -292,7 +301,11 @@ private slots:
     // as its name and shows, and an alert follows; the next run takes it
     // away at its start.
     void theEndOfARunIsAnnounced() {
-        if (!bridgeOn()) QSKIP("no accessibility bridge on this platform: Qt sends no events");
+        if (!bridgeOn()) {
+            if (bridgeWanted())
+                QFAIL("the accessibility bridge stayed off within 10 s although it was asked for (no session bus?)");
+            QSKIP("no accessibility bridge on this platform: Qt sends no events");
+        }
         addFiles(2);
         QVERIFY(activate());
         heard_.clear();

@@ -235,6 +235,17 @@ TYPED_TEST_P(ControlContracts, ListCurrentRowNeedNotBeSelected) {
     EXPECT_EQ(list.currentRow(), 1);
     EXPECT_EQ(list.listIndex(), -1);
     EXPECT_EQ(list.selectedRows(), std::vector<std::int32_t>{2});
+
+    // Removing the current row makes the next one current, or the one
+    // before when it was the last; removing rows above moves it up.
+    list.removeItems({1});
+    EXPECT_EQ(list.currentRow(), 1) << "r2 follows the removed r1";
+    list.setSelected(2, false);
+    list.removeItems({2});
+    EXPECT_EQ(list.currentRow(), 1) << "the last row removed: r2 before it";
+    list.removeItems({0});
+    EXPECT_EQ(list.currentRow(), 0) << "a row above removed";
+    ASSERT_EQ(list.list(0), u"r2");
     list.clear();
     EXPECT_EQ(list.currentRow(), -1);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     explicit operator bool() const { return object_ != nullptr; }
+    IAccessible* operator->() const { return object_; }
 
     std::u16string name(LONG child = CHILDID_SELF) const {
         BSTR text = nullptr;
@@ -327,6 +329,26 @@ TEST_F(AccessibilityTest, RowsSayTheirResultsAfterARun) {
     EXPECT_EQ(ascii(list.description(3)), "Not processed: the run was stopped");
 }
 
+// A caller's null out pointer is refused, not written through, for a row and
+// for the list itself; a row has no help file, and says so with a null name.
+TEST_F(AccessibilityTest, NullOutPointersAreRefused) {
+    win32::MainWindow& w = windowWithTwoRows();
+    Reader list(w.widgets().lstFiles);
+    ASSERT_TRUE(list);
+    for (const LONG child : {LONG{1}, LONG{CHILDID_SELF}}) {
+        SCOPED_TRACE(child);
+        EXPECT_EQ(list->get_accHelp(childId(child), nullptr), E_POINTER);
+        EXPECT_EQ(list->get_accKeyboardShortcut(childId(child), nullptr), E_POINTER);
+        EXPECT_EQ(list->get_accDefaultAction(childId(child), nullptr), E_POINTER);
+        long topic = 7;
+        EXPECT_EQ(list->get_accHelpTopic(nullptr, childId(child), &topic), E_POINTER);
+    }
+    BSTR file = reinterpret_cast<BSTR>(std::uintptr_t{0x1234});  // whatever the caller's variable held
+    long topic = 7;
+    EXPECT_EQ(list->get_accHelpTopic(&file, childId(1), &topic), S_FALSE);
+    EXPECT_EQ(file, nullptr);
+}
+
 // A run started from the focused button moves the current row from file
 // to file; no focus event comes from the list, or a screen reader would
 // jump there and never hear the button again.
@@ -408,6 +430,25 @@ TEST_F(AccessibilityTest, KeysOpenTheListsMenuWithItsFirstEntryActive) {
         win32::dispatchPending(w.window());
         EXPECT_EQ(GetFocus(), w.widgets().lstFiles);
     }
+}
+
+// A keyboard menu that closes at once (a key already waiting ends it) leaves
+// no Down key of its own behind to move the list's current row.
+TEST_F(AccessibilityTest, AMenuClosedAtOnceLeavesTheCurrentRowAlone) {
+    win32::MainWindow& w = loadedWindow();
+    w.controls().lstFiles.addItems({u"C:\\a.exe", u"C:\\b.exe", u"C:\\c.exe"});
+    w.controls().lstFiles.setListIndex(0);
+    focus(w.widgets().lstFiles);
+    // Answers the menu only if it stayed open after all.
+    MenuDriver driver("the file list's menu", [&](const std::vector<MenuEntry>&, HWND menu) {
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    PostMessageW(w.widgets().lstFiles, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(w.widgets().lstFiles, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w.widgets().lstFiles),
+                 MAKELPARAM(-1, -1));
+    win32::dispatchPending(w.window());
+    EXPECT_EQ(w.controls().lstFiles.currentRow(), 0);
+    EXPECT_EQ(w.controls().lstFiles.listIndex(), 0);
 }
 
 // Tab passes the option buttons once, at the selected one, whichever it

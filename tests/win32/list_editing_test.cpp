@@ -160,9 +160,9 @@ TEST_F(ListEditingTest, ContextMenuOffersItsEntriesAndTheyReachTheLogic) {
     makeWindow();
     EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({false, false, true, true, true, false, false, true, true}));
     fill(4);
-    // Nothing selected: Remove and Restore take the caret's row, as Delete
-    // does.
-    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({true, true, true, true, true, true, false, true, true}));
+    // Nothing selected: Remove, Restore and Open containing folder take the
+    // caret's row, as Delete does.
+    EXPECT_EQ(openMenu(&MenuDriver::dismiss), offered({true, true, true, true, true, true, true, true, true}));
     click(1);
     click(2, MK_CONTROL);
     EXPECT_EQ(openMenu(choose(form::kListRemove)), offered({true, true, true, true, true, true, true, true, true}));

@@ -157,6 +157,7 @@ void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
         if (rows[i] < 0 || rows[i] >= list_.count() || (i > 0 && rows[i] <= rows[i - 1])) throwInvalidValue(&list_);
     }
     settle();
+    const std::int32_t current = currentRow();
     // Runs of neighbouring rows go in one step each, last run first, so
     // that the places of the runs before stay as given.
     std::size_t end = rows.size();
@@ -166,6 +167,15 @@ void QtListBox::removeItems(const std::vector<std::int32_t>& rows) {
         list_.model()->removeRows(rows[begin], static_cast<int>(end - begin));
         end = begin;
     }
+    // The keyboard's place stays where it was, as in a Windows list box: a
+    // removed current row hands it to the row after, or to the last row.
+    // (Qt on its own would move it to the row before, or lose it.)
+    if (current < 0 || list_.count() == 0) return;
+    const auto above = std::lower_bound(rows.begin(), rows.end(), current) - rows.begin();
+    const QModelIndex index =
+        list_.model()->index(std::min<std::int32_t>(current - static_cast<std::int32_t>(above), list_.count() - 1), 0);
+    if (list_.hasFocus()) list_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else resting_ = index;
 }
 
 void QtListBox::clear() {

@@ -182,18 +182,25 @@ HRESULT ControlAccessible::get_accState(VARIANT child, VARIANT* state) {
 
 HRESULT ControlAccessible::get_accHelp(VARIANT child, BSTR* help) {
     if (gone()) return RPC_E_DISCONNECTED;
+    if (!help) return E_POINTER;
     if (rowOf(child) >= 0) return textAnswer({}, help);
     return system_->get_accHelp(child, help);
 }
 
 HRESULT ControlAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic) {
     if (gone()) return RPC_E_DISCONNECTED;
-    if (rowOf(child) >= 0) return S_FALSE;
+    if (!file) return E_POINTER;
+    if (rowOf(child) >= 0) {
+        *file = nullptr;
+        if (topic) *topic = 0;
+        return S_FALSE;
+    }
     return system_->get_accHelpTopic(file, child, topic);
 }
 
 HRESULT ControlAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
     if (gone()) return RPC_E_DISCONNECTED;
+    if (!shortcut) return E_POINTER;
     if (rowOf(child) >= 0) return textAnswer({}, shortcut);
     return system_->get_accKeyboardShortcut(child, shortcut);
 }
@@ -226,6 +233,7 @@ HRESULT ControlAccessible::get_accSelection(VARIANT* children) {
 
 HRESULT ControlAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
     if (gone()) return RPC_E_DISCONNECTED;
+    if (!action) return E_POINTER;
     if (rowOf(child) >= 0) return textAnswer({}, action);
     return system_->get_accDefaultAction(child, action);
 }

@@ -378,6 +378,13 @@ void MainWindow::listMenu(POINT at, bool fromKeyboard) {
     // opens is not a child of the menu's loop.
     const int chosen = static_cast<int>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+    // A menu that failed or closed at once left that Down key unread: it
+    // must not move the list's current row. (A typed key has a repeat
+    // count in lParam; the posted one has none.)
+    MSG left{};
+    if (fromKeyboard && PeekMessageW(&left, w_.lstFiles, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) &&
+        left.wParam == VK_DOWN && left.lParam == 0)
+        PeekMessageW(&left, w_.lstFiles, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
     DestroyMenu(menu);  // and the submenu with it
     if (chosen >= static_cast<int>(kPackersFirstCommand) &&
         chosen < static_cast<int>(kPackersFirstCommand + packers.size())) {
