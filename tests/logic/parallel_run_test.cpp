@@ -258,6 +258,10 @@ TEST_F(ParallelRunTest, SameFileIsNeverPackedTwiceAtOnce) {
     prepare(rows, 4);
     setKnob("FAKEUPX_SPAN_LOG", spanLog.c_str());
     setKnob("FAKEUPX_SLEEP_NAMED", "1");
+    // The first packer on the file goes on only once a second packer is at
+    // work: the other file's, if it did not wait. No start-up time of the
+    // packers can then decide the order.
+    setKnob("FAKEUPX_AWAIT_STARTS", "2");
     compress();
 
     int atWorkOnFile = 0;
