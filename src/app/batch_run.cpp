@@ -245,12 +245,14 @@ void BatchRun::start() {
     log_.AddLog(summaryLine, summary.allDone() ? clrGreen : clrRed);
 }
 
-bool BatchRun::packedNow(const FileJob& job) const {
+bool BatchRun::packedNow(FileJob& job) const {
     if (packers_ == 1) return false;
-    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(job.name);
-    if (!identity) return false;
+    // Taken afresh at each look: a packer that packs a file renames a new
+    // one over it. What it finds is the file's while its packer runs.
+    job.identity = platform::fileIdentity(job.name);
+    if (!job.identity) return false;
     return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& other) {
-        return other->state == FileJob::State::Packing && other->identity == identity;
+        return other.get() != &job && other->state == FileJob::State::Packing && other->identity == job.identity;
     });
 }
 
@@ -291,7 +293,6 @@ void BatchRun::beginFile(FileJob& job, const Plan& plan) {
     });
     job.leftover.clear();
     job.sizeBefore = platform::fileLength(name).value_or(-1);
-    if (packers_ > 1) job.identity = platform::fileIdentity(name);
     if (captures_.empty()) captures_.push_back(clsConsoleCapture::create());
     std::shared_ptr<clsConsoleCapture> capture = std::move(captures_.back());
     captures_.pop_back();

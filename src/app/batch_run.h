@@ -110,8 +110,9 @@ private:
     void endFile(FileJob& job, const Plan& plan);
     // A file's lines are all shown: the row's result and the progress.
     void fileShown(FileJob& job, RunSummary& summary, bool& failed);
-    // Whether the file is the same as one whose packer is at work.
-    bool packedNow(const FileJob& job) const;
+    // Whether the file is the same as one whose packer is at work; the
+    // file's identity found stays the job's, for its own packer.
+    bool packedNow(FileJob& job) const;
     // The packer's exit code as the row's result, in the packer's own words
     // when it gave any.
     FileJob::Result packerResult(const FileJob& job, std::int32_t exitCode, bool testing);

@@ -14,7 +14,7 @@
 #ifdef _WIN32
 #include <tlhelp32.h>
 #else
-#include <unistd.h>
+#include "process_usage.h"
 #endif
 
 namespace morvel::testing {
@@ -35,19 +35,7 @@ int runningChildren() {
         count += entry.th32ParentProcessID == GetCurrentProcessId();
     CloseHandle(snapshot);
 #else
-    const std::string me = std::to_string(::getpid());
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos || close + 2 > line.size()) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string state, ppid;
-        rest >> state >> ppid;
-        count += ppid == me && state != "Z";
-    }
+    count = childrenOfThisProcess(false);
 #endif
     return count;
 }

@@ -23,9 +23,10 @@ inline int openDescriptors() {
     return count - 1;  // the listing's own
 }
 
-// Children of this process that have ended but were never reaped.
-inline int zombieChildren() {
-    int zombies = 0;
+// Children of this process, by whether they have ended unreaped (zombies)
+// or are still at work.
+inline int childrenOfThisProcess(bool zombies) {
+    int count = 0;
     const std::string me = std::to_string(::getpid());
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
@@ -37,10 +38,13 @@ inline int zombieChildren() {
         std::istringstream rest(line.substr(close + 2));
         std::string state, ppid;
         rest >> state >> ppid;
-        zombies += ppid == me && state == "Z";
+        count += ppid == me && (state == "Z") == zombies;
     }
-    return zombies;
+    return count;
 }
+
+// Children of this process that have ended but were never reaped.
+inline int zombieChildren() { return childrenOfThisProcess(true); }
 
 inline std::int64_t residentBytes() {
     std::ifstream status("/proc/self/status");
