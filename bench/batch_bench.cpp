@@ -50,10 +50,7 @@ namespace {
 using morvel::bench::makeFiles;
 using morvel::bench::median;
 
-int envNumber(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
+using morvel::bench::envNumber;
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 double cpuOf(int who) {

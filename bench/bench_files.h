@@ -1,6 +1,7 @@
 #pragma once
 // What the batch benches share: the files a batch packs, and medians.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,12 @@ inline std::vector<std::filesystem::path> makeFiles(const std::filesystem::path&
         std::ofstream(files.back(), std::ios::binary) << bytes;
     }
     return files;
+}
+
+// A positive whole number from the environment, else the fallback.
+inline int envNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
 inline double median(std::vector<double> v) {

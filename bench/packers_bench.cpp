@@ -39,10 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int envNumber(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
+using morvel::bench::envNumber;
 
 double threadCpu() {
     timespec t{};

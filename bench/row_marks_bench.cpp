@@ -14,20 +14,10 @@
 #include <vector>
 
 #include "app/qt/list_box.h"
+#include "bench_files.h"
 
-namespace {
-
-int envNumber(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
+using morvel::bench::envNumber;
+using morvel::bench::median;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
