@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/temporary_file_posix.h"
 #include "platform/unique_fd_posix.h"
 
 namespace morvel::platform {
@@ -32,23 +33,6 @@ std::optional<struct stat> statOf(std::u16string_view path) {
     if (bytes.empty() || ::stat(bytes.c_str(), &st) != 0) return std::nullopt;
     return st;
 }
-
-// The temporary copy: removed on every way out unless it became the target.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!kept_) ::unlink(path_.c_str());
-    }
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 CopyFailure failure(int code, const std::string& what) {
     return {code, fromAnsi(what + ": " + std::strerror(code))};
@@ -156,16 +140,11 @@ std::optional<CopyFailure> copyFile(std::u16string_view from, std::u16string_vie
         return failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Cannot copy " + source);
     }
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return failure(EISDIR, "Cannot write " + target);
-    // Hidden, so that a folder walk running meanwhile never lists it; the
-    // name is cut so that the suffix cannot push it past the name limit.
-    std::string pattern = folder + "." + name.substr(0, 200) + ".XXXXXX";
-    UniqueFd out(::mkostemp(pattern.data(), O_CLOEXEC));
+    std::optional<std::string> pattern = temporaryPatternBeside(target);
+    if (!pattern) return failure(EISDIR, "Cannot write " + target);
+    UniqueFd out(::mkostemp(pattern->data(), O_CLOEXEC));
     if (!out.isOpen()) return failedStep("Cannot create a temporary file beside ", target);
-    TemporaryFile temporary(std::move(pattern));
+    TemporaryFile temporary(std::move(*pattern));
 
     // Only the read, write and execute bits: set-id bits on a copy would
     // hand out rights that nobody gave to this file.

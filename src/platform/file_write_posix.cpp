@@ -9,21 +9,13 @@
 #include <random>
 
 #include "platform/codepage.h"
+#include "platform/temporary_file_posix.h"
 #include "platform/unique_fd_posix.h"
 
 namespace morvel::platform {
 namespace {
 
 std::u16string failure(int code, const std::string& what) { return fromAnsi(what + ": " + std::strerror(code)); }
-
-// The temporary: removed on every way out unless it became the file.
-struct Temporary {
-    std::string path;
-    bool kept = false;
-    ~Temporary() {
-        if (!kept) ::unlink(path.c_str());
-    }
-};
 
 // Made with 0666 so that the system applies the umask, as for any new
 // file; the name's last six characters are taken until one is free.
@@ -46,16 +38,13 @@ std::optional<std::u16string> writeFileReplacing(std::u16string_view path, std::
     if (target.empty() || target.find('\0') != std::string::npos) {
         return failure(EINVAL, "Cannot write to an empty or invalid file name");
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return failure(EISDIR, "Cannot write " + target);
-    // The name is cut so that the suffix cannot push it past the name limit.
-    Temporary temporary{folder + "." + name.substr(0, 200) + ".XXXXXX"};
-    UniqueFd out(createTemporary(temporary.path));
+    std::optional<std::string> pattern = temporaryPatternBeside(target);
+    if (!pattern) return failure(EISDIR, "Cannot write " + target);
+    TemporaryFile temporary(std::move(*pattern));
+    UniqueFd out(createTemporary(temporary.name()));
     if (!out.isOpen()) {
         const int err = errno;
-        temporary.kept = true;  // nothing was made
+        temporary.keep();  // nothing was made
         return failure(err, "Cannot create a temporary file beside " + target);
     }
     // An old file keeps its permission bits. A link at the name is replaced
@@ -75,8 +64,8 @@ std::optional<std::u16string> writeFileReplacing(std::u16string_view path, std::
     // the whole new one.
     if (::fsync(out.get()) != 0) return failure(errno, "Cannot write " + target);
     if (const int err = out.closeReportingErrno(); err != 0) return failure(err, "Cannot write " + target);
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) return failure(errno, "Cannot replace " + target);
-    temporary.kept = true;
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) return failure(errno, "Cannot replace " + target);
+    temporary.keep();
     return std::nullopt;
 }
 
