@@ -44,14 +44,11 @@ std::u16string filterText(const std::vector<controls::FileFilter>& filters) {
 // longer answer as a failure.
 constexpr std::size_t kAnswerRoom = 1 << 16;
 
-// The system's open dialog for files that exist, over the filters: the
-// answer as the dialog leaves it (NUL-ended texts), or nothing when it was
-// cancelled or nothing usable was chosen.
-std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<controls::FileFilter>& filters,
-                                            const wchar_t* title, DWORD moreFlags,
-                                            const std::u16string& startFolder = {}) {
-    const std::u16string filter = filterText(filters);
-    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
+// What the open and the save dialog share: the owner, the filters (first
+// one chosen), the room for the answer and the title. filter and answer
+// must outlive the dialog.
+OPENFILENAMEW fileDialogFields(HWND owner, const std::u16string& filter, std::vector<wchar_t>& answer,
+                               const wchar_t* title) {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
@@ -60,6 +57,18 @@ std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<contro
     ofn.lpstrFile = answer.data();
     ofn.nMaxFile = static_cast<DWORD>(answer.size());
     ofn.lpstrTitle = title;
+    return ofn;
+}
+
+// The system's open dialog for files that exist, over the filters: the
+// answer as the dialog leaves it (NUL-ended texts), or nothing when it was
+// cancelled or nothing usable was chosen.
+std::optional<std::vector<wchar_t>> askOpen(HWND owner, const std::vector<controls::FileFilter>& filters,
+                                            const wchar_t* title, DWORD moreFlags,
+                                            const std::u16string& startFolder = {}) {
+    const std::u16string filter = filterText(filters);
+    std::vector<wchar_t> answer(kAnswerRoom, L'\0');
+    OPENFILENAMEW ofn = fileDialogFields(owner, filter, answer, title);
     if (!startFolder.empty()) ofn.lpstrInitialDir = wide(startFolder);
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | moreFlags;
     if (!GetOpenFileNameW(&ofn)) return std::nullopt;
@@ -234,14 +243,7 @@ std::u16string Win32FileSaveDialog::showSave(const std::vector<controls::FileFil
     const std::u16string filter = filterText(filters);
     std::vector<wchar_t> answer(kAnswerRoom, L'\0');
     std::copy_n(wide(defaultName), std::min(defaultName.size(), answer.size() - 1), answer.begin());
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = wide(filter);
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = answer.data();
-    ofn.nMaxFile = static_cast<DWORD>(answer.size());
-    ofn.lpstrTitle = L"Save log as";
+    OPENFILENAMEW ofn = fileDialogFields(owner_, filter, answer, L"Save log as");
     ofn.lpstrDefExt = L"txt";
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameW(&ofn)) return {};
