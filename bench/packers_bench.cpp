@@ -7,8 +7,9 @@
 // (FAKEUPX_BUSY_MS, a busy loop: processor time, as the real packer's).
 // N is the cores the program may use (MORVEL_BENCH_PACKERS sets another);
 // the window's run is given N through the setting, as the submenu gives it.
-// MORVEL_BENCH_FILES sets the files per batch (2000), MORVEL_BENCH_LOAD=30
-// or 5 runs one load only. The window is on the Qt platform in use
+// MORVEL_BENCH_FILES sets the files per batch (2000), MORVEL_BENCH_ROUNDS the
+// rounds whose median ratio is given (3), MORVEL_BENCH_LOAD=30 or 5 runs one
+// load only. The window is on the Qt platform in use
 // (offscreen by default; bench/packers_bench.sh runs it on Xvfb too).
 #include <fcntl.h>
 #include <spawn.h>
@@ -100,18 +101,30 @@ Figures throughWindow(const std::vector<fs::path>& files, int packers, bool show
     return f;
 }
 
-void runLoad(const char* busyMs, int files, int packers, const fs::path& dir) {
+void runLoad(const char* busyMs, int files, int packers, int rounds, const fs::path& dir) {
     setenv("FAKEUPX_BUSY_MS", busyMs, 1);
-    std::printf("stand-in computing ~%s ms a file, %d files, %d packers:\n", busyMs, files, packers);
+    std::printf("stand-in computing ~%s ms a file, %d files, %d packers, %d rounds:\n", busyMs, files, packers,
+                rounds);
     for (const bool shown : {true, false}) {
-        // The window's files and xargs's copies are made before either clock.
-        const auto windowFiles = morvel::bench::makeFiles(dir / "window", files);
-        const auto copies = morvel::bench::makeFiles(dir / "xargs", files);
-        const double xargs = throughXargs(copies, packers, dir / "list");
-        const Figures w = throughWindow(windowFiles, packers, shown);
-        std::printf("  window %-6s %7.2f s, xargs -P %d %7.2f s, ratio %.3f; main thread CPU %.3f ms/file\n",
-                    shown ? "shown" : "hidden", w.wall, packers, xargs, w.wall / xargs, 1000.0 * w.mainCpu / files);
-        std::fflush(stdout);
+        // Each round runs xargs and the window back to back, so that both
+        // see the same load; the median ratio leaves out a round that a
+        // burst of the machine's other work fell on.
+        std::vector<double> ratios, cpus;
+        for (int round = 0; round < rounds; ++round) {
+            // The window's files and xargs's copies are made before either clock.
+            const auto windowFiles = morvel::bench::makeFiles(dir / "window", files);
+            const auto copies = morvel::bench::makeFiles(dir / "xargs", files);
+            const double xargs = throughXargs(copies, packers, dir / "list");
+            const Figures w = throughWindow(windowFiles, packers, shown);
+            ratios.push_back(w.wall / xargs);
+            cpus.push_back(1000.0 * w.mainCpu / files);
+            std::printf("  window %-6s %7.2f s, xargs -P %d %7.2f s, ratio %.3f; main thread CPU %.3f ms/file\n",
+                        shown ? "shown" : "hidden", w.wall, packers, xargs, ratios.back(), cpus.back());
+            std::fflush(stdout);
+        }
+        if (rounds > 1)
+            std::printf("  window %-6s median ratio %.3f, main thread CPU %.3f ms/file\n", shown ? "shown" : "hidden",
+                        morvel::bench::median(ratios), morvel::bench::median(cpus));
     }
 }
 
@@ -124,11 +137,12 @@ int main(int argc, char** argv) {
     pump.install();
     const int files = envNumber("MORVEL_BENCH_FILES", 2000);
     const int packers = envNumber("MORVEL_BENCH_PACKERS", morvel::platform::usableCores());
+    const int rounds = envNumber("MORVEL_BENCH_ROUNDS", 3);
     const fs::path dir = fs::temp_directory_path() / ("morvel-packers-bench-" + std::to_string(getpid()));
     std::printf("Qt platform: %s, %d cores usable (targets: ratio <= 1.05 at 30 ms, <= 1.10 at 5 ms)\n",
                 qPrintable(QGuiApplication::platformName()), morvel::platform::usableCores());
     const std::string load = std::getenv("MORVEL_BENCH_LOAD") ? std::getenv("MORVEL_BENCH_LOAD") : "";
-    if (load != "5") runLoad("30", files, packers, dir);
-    if (load != "30") runLoad("5", files, packers, dir);
+    if (load != "5") runLoad("30", files, packers, rounds, dir);
+    if (load != "30") runLoad("5", files, packers, rounds, dir);
     fs::remove_all(dir);
 }

@@ -110,8 +110,9 @@ private:
     void endFile(FileJob& job, const Plan& plan);
     // A file's lines are all shown: the row's result and the progress.
     void fileShown(FileJob& job, RunSummary& summary, bool& failed);
-    // Whether the file is the same as one whose packer is at work; the
-    // file's identity found stays the job's, for its own packer.
+    // Whether the file is the same as one whose packer is at work, or its
+    // packer's temporary would go where one at work puts its own; what is
+    // found stays the job's, for its own packer.
     bool packedNow(FileJob& job) const;
     // The packer's exit code as the row's result, in the packer's own words
     // when it gave any.

@@ -61,6 +61,17 @@ public:
     // The file as the system knows it, while its packer runs: no other
     // packer of the run takes it meanwhile.
     std::optional<platform::FileIdentity> identity;
+    // Where its packer's temporary goes, while it runs: the folder as the
+    // system knows it and the temporary's first name as the file system
+    // tells names apart. Files that share it ("a.exe", "a.dll") would have
+    // their packers choose between the same names, so that neither's
+    // temporary could be told from the other's: they take turns.
+    struct TemporarySpot {
+        platform::FileIdentity folder;
+        std::u16string name;
+        bool operator==(const TemporarySpot&) const = default;
+    };
+    std::optional<TemporarySpot> temporarySpot;
     // The temporary file its packer will take, while it may be removed;
     // and what became of it after a Stop, for the row's tool tip.
     std::optional<std::u16string> temporary;

@@ -224,11 +224,12 @@ TEST_F(ParallelRunTest, EveryPackerOfTheMostIsServed) {
     EXPECT_LE(instant, 4 * kPackers) << "passes that did not wait: a busy loop";
 }
 
-// The same file through the same path, a link and a hard link: never two
-// packers on it at once; the other files go on meanwhile. The packer
-// refuses them (.txt): one that packs a file renames a new one over it,
+// The same file through the same path, a link and a hard link, and a
+// file whose packer's temporary has the same name ("same@150.upx"): never
+// two packers on them at once; the other files go on meanwhile. The packer
+// refuses the .txt files: one that packs a file renames a new one over it,
 // and a hard link then leads to a file of its own.
-TEST_F(ParallelRunTest, SameFileIsNeverPackedTwiceAtOnce) {
+TEST_F(ParallelRunTest, SameFileOrTemporaryIsNeverPackedTwiceAtOnce) {
     const std::string file = folder / "same@150.txt", other = folder / "other@0.txt";
     writeFile(file, sample(30000, 3));
     writeFile(other, sample(30000, 4));
@@ -243,6 +244,9 @@ TEST_F(ParallelRunTest, SameFileIsNeverPackedTwiceAtOnce) {
 #endif
     std::vector<std::string> rows = sameFile;
     rows.insert(rows.begin() + 2, other);
+    const std::string sameTemporary = folder / "same@150.dat";
+    writeFile(sameTemporary, sample(30000, 5));
+    rows.push_back(sameTemporary);
     prepare(rows, 4);
     setKnob("FAKEUPX_SPAN_LOG", spanLog.c_str());
     setKnob("FAKEUPX_SLEEP_NAMED", "1");
@@ -252,24 +256,27 @@ TEST_F(ParallelRunTest, SameFileIsNeverPackedTwiceAtOnce) {
     setKnob("FAKEUPX_AWAIT_STARTS", "2");
     compress();
 
-    int atWorkOnFile = 0;
+    // Each group's packers at work, never more than one at a time.
+    const std::vector<std::set<std::string>> groups{{sameFile.begin(), sameFile.end()}, {file, sameTemporary}};
+    std::vector<int> atWork(groups.size(), 0);
     bool otherDuringFile = false;
-    const std::set<std::string> names(sameFile.begin(), sameFile.end());
     const auto recorded = spans(spanLog);
     for (const auto& [mark, name] : recorded) {
-        if (names.count(name) == 0) {
-            otherDuringFile = otherDuringFile || atWorkOnFile > 0;
-            continue;
+        if (name == other) otherDuringFile = otherDuringFile || atWork[0] > 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].count(name) == 0) continue;
+            atWork[g] += mark == '+' ? 1 : -1;
+            EXPECT_LE(atWork[g], 1) << "two packers at once on " << name << (g == 0 ? "" : "'s temporary");
         }
-        atWorkOnFile += mark == '+' ? 1 : -1;
-        EXPECT_LE(atWorkOnFile, 1) << "two packers at once on " << name;
     }
     EXPECT_EQ(recorded.size(), 2 * rows.size());
     EXPECT_TRUE(otherDuringFile) << "the other file waited for the same file's packers";
     const auto& results = frm().run().rowResults();
     ASSERT_EQ(results.size(), rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        EXPECT_EQ(results[row].mark, RowMark::Refused) << rows[row] << ": " << narrow(results[row].tip);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(results[row].mark, rows[row] == sameTemporary ? RowMark::Done : RowMark::Refused)
+            << rows[row] << ": " << narrow(results[row].tip);
+    }
 }
 
 // Stop with several packers at work: the first lets them finish and starts

@@ -64,7 +64,9 @@ TEST_F(RestoreBackupTest, TheLatestBackupReplacesTheFile) {
         EXPECT_EQ(bytes("a.exe"), wanted);
         seed = 1;
         for (const std::string& b : c.backups) {
-            if (!b.ends_with('/')) EXPECT_EQ(bytes(b), sample(100, ++seed)) << b << " kept";
+            if (!b.ends_with('/')) {
+                EXPECT_EQ(bytes(b), sample(100, ++seed)) << b << " kept";
+            }
         }
         EXPECT_EQ(log(), (std::vector<LogLine>{{u"Restored " + path("a.exe") + u" from " + path(c.from), clrWhite,
                                                 true}}));
