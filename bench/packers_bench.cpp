@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -111,10 +112,15 @@ void runLoad(const char* busyMs, int files, int packers, int rounds, const fs::p
         // burst of the machine's other work fell on.
         std::vector<double> ratios, cpus;
         for (int round = 0; round < rounds; ++round) {
-            // The window's files and xargs's copies are made before either clock.
+            // The window's files and xargs's copies are made before either
+            // clock, and the disk is settled: the last round's files, just
+            // removed, would otherwise be freed (and, on a disk mounted with
+            // discard, discarded) while the packers work on the new ones.
             const auto windowFiles = morvel::bench::makeFiles(dir / "window", files);
             const auto copies = morvel::bench::makeFiles(dir / "xargs", files);
+            ::sync();
             const double xargs = throughXargs(copies, packers, dir / "list");
+            ::sync();  // what xargs's packers freed, settled before the window's turn
             const Figures w = throughWindow(windowFiles, packers, shown);
             ratios.push_back(w.wall / xargs);
             cpus.push_back(1000.0 * w.mainCpu / files);
