@@ -251,14 +251,16 @@ bool BatchRun::packedNow(FileJob& job) const {
     // Taken afresh at each look: a packer that packs a file renames a new
     // one over it. What it finds is the file's while its packer runs.
     job.identity = platform::fileIdentity(job.name);
-    job.temporarySpot.reset();
-    const std::u16string temporary = packerTemporaryCandidate(job.name);
-    const std::u16string folder = platform::folderPart(temporary);
-    // The folder part ends before the last separator, except at a root.
-    std::u16string_view name = std::u16string_view(temporary).substr(folder.size());
-    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') name.remove_prefix(1);
-    if (const auto folderIdentity = platform::fileIdentity(folder.empty() ? u"." : folder))
-        job.temporarySpot = FileJob::TemporarySpot{*folderIdentity, platform::fileNameKey(name)};
+    // Where the temporary goes follows from the path alone: found once.
+    if (!job.temporarySpot) {
+        const std::u16string temporary = packerTemporaryCandidate(job.name);
+        const std::u16string folder = platform::folderPart(temporary);
+        // The folder part ends before the last separator, except at a root.
+        std::u16string_view name = std::u16string_view(temporary).substr(folder.size());
+        if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\') name.remove_prefix(1);
+        if (const auto folderIdentity = platform::fileIdentity(folder.empty() ? u"." : folder))
+            job.temporarySpot = FileJob::TemporarySpot{*folderIdentity, platform::fileNameKey(name)};
+    }
     return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& other) {
         if (other.get() == &job || other->state != FileJob::State::Packing) return false;
         return (job.identity && other->identity == job.identity) ||
@@ -340,7 +342,6 @@ void BatchRun::endFile(FileJob& job, const Plan& plan) {
     const ScopeExit giveBack([&] {
         job.temporary.reset();
         job.identity.reset();
-        job.temporarySpot.reset();
         capture->setReadProcessHandler({});
         captures_.push_back(capture);
     });

@@ -61,9 +61,9 @@ public:
     // The file as the system knows it, while its packer runs: no other
     // packer of the run takes it meanwhile.
     std::optional<platform::FileIdentity> identity;
-    // Where its packer's temporary goes, while it runs: the folder as the
-    // system knows it and the temporary's first name as the file system
-    // tells names apart. Files that share it ("a.exe", "a.dll") would have
+    // Where its packer's temporary goes, compared while it runs: the folder
+    // as the system knows it and the temporary's first name as the file
+    // system tells names apart. Files that share it ("a.exe", "a.dll") would have
     // their packers choose between the same names, so that neither's
     // temporary could be told from the other's: they take turns.
     struct TemporarySpot {
