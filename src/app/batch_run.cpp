@@ -13,6 +13,7 @@
 #include "app/packer_options.h"
 #include "app/path_too_long.h"
 #include "app/run_summary.h"
+#include "capture/child_launcher.h"
 #include "capture/clsConsoleCapture.h"
 #include "common/decimal.h"
 #include "common/scope_exit.h"
@@ -45,6 +46,18 @@ bool endedByTerminate(std::int32_t status) {
 // How long the held lines of finished files are shown before the window's
 // events run, as a pass of the capture reads before them.
 constexpr std::chrono::milliseconds kShowPassTime{20};
+
+// The launcher's threads with several packers: a start waits for the new
+// child to reach its program, and the look for the packer's temporary for
+// the folder, which the packers at work keep busy; a few side by side keep
+// up with packers that end every millisecond or so.
+constexpr int kLaunchThreads = 4;
+
+// Whether anything stands at a name: a link that leads nowhere too, since
+// the packer creates its temporary only where nothing is.
+bool takenByAnything(const std::u16string& path) {
+    return platform::isLink(path) || platform::fileAttributes(path).has_value();
+}
 
 }  // namespace
 
@@ -124,6 +137,7 @@ void BatchRun::start() {
     // The first file's capture object is made now, as a run always had
     // one; the others as more packers get to work.
     captures_.assign(1, clsConsoleCapture::create());
+    if (packers_ > 1) launcher_ = std::make_shared<ChildLauncher>(std::min(packers_, kLaunchThreads));
     running_ = true;
     stops_ = 0;
     c_.cmdCompress.setCaption(u"Stop");
@@ -131,6 +145,7 @@ void BatchRun::start() {
     const ScopeExit release([this, &summaryLine] {
         jobs_.clear();
         captures_.clear();
+        launcher_.reset();
         running_ = false;
         c_.cmdCompress.setCaption(u"Compress");
         c_.progress.runOver(summaryLine);
@@ -182,10 +197,20 @@ void BatchRun::start() {
         }
         return true;
     };
+    // Packers on their way to start count as at work. As many start side
+    // by side as the launcher has threads, and the first alone: a packer
+    // that cannot start at all ends the run at the first file, as with one
+    // packer, with no later file begun.
+    bool aPackerStarted = false;
     const auto mayStart = [&] {
-        return stops_ == 0 && !runError &&
-               std::count_if(jobs_.begin(), jobs_.end(),
-                             [](const auto& j) { return j->state == FileJob::State::Packing; }) < packers_;
+        std::int32_t packing = 0, launching = 0;
+        for (const auto& j : jobs_) {
+            if (j->state != FileJob::State::Packing) continue;
+            ++packing;
+            if (j->Console->Launching()) ++launching;
+        }
+        const std::int32_t launchesAtOnce = !launcher_ ? packers_ : aPackerStarted ? launcher_->threads() : 1;
+        return stops_ == 0 && !runError && packing < packers_ && launching < launchesAtOnce;
     };
     std::vector<clsConsoleCapture*> packing;
     for (;;) {
@@ -224,7 +249,11 @@ void BatchRun::start() {
         // Held lines still to show: no waiting for the packers meanwhile.
         clsConsoleCapture::PassOver(packing, allShown);
         for (const auto& job : jobs_) {
-            if (job->state == FileJob::State::Packing && job->Console->Over()) endFile(*job, plan);
+            if (job->state != FileJob::State::Packing) continue;
+            aPackerStarted = aPackerStarted || job->Console->ProcessID() != 0;
+            if (!job->Console->Over()) continue;
+            endFile(*job, plan);
+            runError = runError || job->runError.has_value();
         }
     }
     // A stopped run shows what its files did; the files it did not begin
@@ -296,13 +325,17 @@ void BatchRun::beginFile(FileJob& job, const Plan& plan) {
         }
     }
     // The temporary the packer will take, as it chooses it: a name that is
-    // free now, so whatever stands there once the packer was ended is its
-    // leftover. Morvel may remove it only while this file's packer runs.
-    // Anything standing at a name takes it, a link that leads nowhere too:
-    // the packer creates its temporary only where nothing is.
-    job.temporary = packerTemporary(name, [](const std::u16string& p) {
-        return platform::isLink(p) || platform::fileAttributes(p).has_value();
-    });
+    // free right before it starts, so whatever stands there once the packer
+    // was ended is its leftover. Morvel may remove it only while this file's
+    // packer runs. With several packers the launcher's thread looks.
+    std::function<void()> prepare;
+    if (launcher_) {
+        auto found = std::make_shared<std::optional<std::u16string>>();
+        job.temporaryFound = found;
+        prepare = [path = name, found] { *found = packerTemporary(path, takenByAnything); };
+    } else {
+        job.temporary = packerTemporary(name, takenByAnything);
+    }
     job.leftover.clear();
     job.sizeBefore = platform::fileLength(name).value_or(-1);
     if (captures_.empty()) captures_.push_back(clsConsoleCapture::create());
@@ -312,28 +345,39 @@ void BatchRun::beginFile(FileJob& job, const Plan& plan) {
     capture->setReadProcessHandler([&job](std::u16string& data) { job.Console_ReadProcess(data); });
     try {
         job.beginOutput();
-        capture->Launch(commandLine, u"");
+        capture->Launch(commandLine, u"", launcher_, std::move(prepare));
     } catch (const Error& e) {
         capture->setReadProcessHandler({});
         captures_.push_back(capture);
         job.temporary.reset();
-        // The error's own text is fixed; the system's reason is what
-        // tells the user what to mend.
-        std::u16string tip = u"Failed: " + e.description();
-        if (const auto& failure = capture->LastLaunchFailure(); failure && e.number() == kErrLaunchProcess) {
-            job.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
-            tip = u"Failed: cannot start the packer " + plan.packer + u": " + failure->description;
-        }
-        if (const auto& failure = capture->LastPipeFailure(); failure && e.number() == kErrCreatePipe) {
-            job.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
-            tip = u"Failed: cannot make the pipe for the packer's output: " + failure->description;
-        }
-        job.result = {RowMark::Failed, tip};
-        job.runError = errorText(e);
+        job.temporaryFound.reset();
+        packerNotStarted(job, *capture, e, plan);
         return;
     }
     job.Console = std::move(capture);
     job.state = FileJob::State::Packing;
+}
+
+void BatchRun::packerNotStarted(FileJob& job, const clsConsoleCapture& capture, const Error& e, const Plan& plan) {
+    // The error's own text is fixed; the system's reason is what tells the
+    // user what to mend.
+    std::u16string tip = u"Failed: " + e.description();
+    if (const auto& failure = capture.LastLaunchFailure(); failure && e.number() == kErrLaunchProcess) {
+        job.AddLog(u"Cannot start the packer " + plan.packer + u": " + failure->description, clrRed);
+        tip = u"Failed: cannot start the packer " + plan.packer + u": " + failure->description;
+    }
+    if (const auto& failure = capture.LastPipeFailure(); failure && e.number() == kErrCreatePipe) {
+        job.AddLog(u"Cannot make the pipe for the packer's output: " + failure->description, clrRed);
+        tip = u"Failed: cannot make the pipe for the packer's output: " + failure->description;
+    }
+    job.result = {RowMark::Failed, tip};
+    job.runError = errorText(e);
+}
+
+void BatchRun::takeTemporary(FileJob& job) {
+    if (!job.temporaryFound) return;
+    job.temporary = std::move(*job.temporaryFound);
+    job.temporaryFound.reset();
 }
 
 void BatchRun::endFile(FileJob& job, const Plan& plan) {
@@ -341,11 +385,20 @@ void BatchRun::endFile(FileJob& job, const Plan& plan) {
     job.state = FileJob::State::Done;
     const ScopeExit giveBack([&] {
         job.temporary.reset();
+        job.temporaryFound.reset();
         job.identity.reset();
         capture->setReadProcessHandler({});
         captures_.push_back(capture);
     });
-    const std::int32_t exitCode = capture->Finish();
+    std::int32_t exitCode = 0;
+    try {
+        exitCode = capture->Finish();
+    } catch (const Error& e) {
+        // Its packer, started on the launcher's thread, never ran.
+        packerNotStarted(job, *capture, e, plan);
+        return;
+    }
+    takeTemporary(job);
     job.finishOutput();
     // With all output silenced nothing was shown, so nothing is missing.
     if (job.outputDropped() > 0 && mSilence != 3) {
@@ -460,7 +513,11 @@ std::vector<std::pair<FileJob*, bool>> BatchRun::endPackers() {
     }
     const std::vector<bool> ended = clsConsoleCapture::TerminateAll(captures);
     std::vector<std::pair<FileJob*, bool>> out;
-    for (std::size_t k = 0; k < packing.size(); ++k) out.emplace_back(packing[k], ended[k]);
+    for (std::size_t k = 0; k < packing.size(); ++k) {
+        // Every launch is done by now.
+        takeTemporary(*packing[k]);
+        out.emplace_back(packing[k], ended[k]);
+    }
     return out;
 }
 

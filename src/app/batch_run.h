@@ -21,7 +21,9 @@
 
 namespace morvel {
 
+class ChildLauncher;
 class clsConsoleCapture;
+class Error;
 class FileJob;
 class Log;
 class RunSummary;
@@ -108,6 +110,11 @@ private:
     void beginFile(FileJob& job, const Plan& plan);
     // The rest of its turn once its packer has ended: the result.
     void endFile(FileJob& job, const Plan& plan);
+    // The file's packer could not be started: why, in its lines and row.
+    void packerNotStarted(FileJob& job, const clsConsoleCapture& capture, const Error& e, const Plan& plan);
+    // The temporary that the launcher's thread found, once the launch is
+    // done.
+    static void takeTemporary(FileJob& job);
     // A file's lines are all shown: the row's result and the progress.
     void fileShown(FileJob& job, RunSummary& summary, bool& failed);
     // Whether the file is the same as one whose packer is at work, or its
@@ -149,6 +156,9 @@ private:
     std::vector<bool> reached_;
     // Capture objects free for the next file's packer.
     std::vector<std::shared_ptr<clsConsoleCapture>> captures_;
+    // Starts the packers of a run with several, off the window's thread;
+    // none with one packer.
+    std::shared_ptr<ChildLauncher> launcher_;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     Clock showClock_ = [] { return std::chrono::steady_clock::now(); };
     std::int32_t packers_ = 1;

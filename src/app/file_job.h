@@ -75,6 +75,9 @@ public:
     // The temporary file its packer will take, while it may be removed;
     // and what became of it after a Stop, for the row's tool tip.
     std::optional<std::u16string> temporary;
+    // Where the launcher's thread puts that temporary, found right before
+    // the packer starts; taken into temporary once the launch is done.
+    std::shared_ptr<std::optional<std::u16string>> temporaryFound;
     std::u16string leftover;
     std::int64_t sizeBefore = -1;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/child_launcher.h"
 #include "common/scope_exit.h"
 #include "platform/codepage.h"
 #include "platform/event_pump.h"
@@ -67,8 +68,24 @@ struct clsConsoleCapture::Run {
     // result is its exit code and the next run never overlaps it.
     bool broken = false;
     bool readBefore = false;
+    // A launch on a launcher's thread, until the run takes over its child;
+    // and whether the child could not start.
+    std::shared_ptr<ChildLauncher> launcher;
+    std::shared_ptr<ChildLauncher::Launch> pending;
+    bool launchFailed = false;
 
+    // The child has started: what the waits of its passes wait on.
+    void started() {
+        wakeups = {readPipe.native(), child.endedWaitable()};
+        waitsWithoutBound = platform::kWaitWakesForPipeOutput && child.endedWaitable() != platform::kNoWaitable;
+    }
     void close() {
+        // The launcher's thread may be using the write end still.
+        if (pending) {
+            launcher->await(*pending);
+            child = std::move(pending->child);
+            pending.reset();
+        }
         platform::endWaits();
         readPipe.close();
         writePipe.close();
@@ -100,7 +117,8 @@ std::int32_t clsConsoleCapture::RunProcess(const std::u16string& cmdLine, const 
     return Finish();
 }
 
-void clsConsoleCapture::Launch(const std::u16string& cmdLine, const std::u16string& startDir) {
+void clsConsoleCapture::Launch(const std::u16string& cmdLine, const std::u16string& startDir,
+                               std::shared_ptr<ChildLauncher> launcher, std::function<void()> prepare) {
     if (mRunning) throw Error(kErrProcessRunning, kSource, u"A process is already running");
     mRunning = true;
     auto run = std::make_unique<Run>();
@@ -120,15 +138,47 @@ void clsConsoleCapture::Launch(const std::u16string& cmdLine, const std::u16stri
     if (mPipeFailure) throw Error(kErrCreatePipe, kSource, u"An error occured while creating the pipe");
 
     const std::string dir = startDir.empty() ? std::string() : platform::toAnsi(startDir);
-    mLaunchFailure = run->child.launch(platform::toAnsi(mCommandLine), dir, run->writePipe);
-    if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
-    mProcessID = run->child.id();
     run->reader = readPipe_ ? readPipe_ : PipeReader(platform::readPipe);
-    run->wakeups = {run->readPipe.native(), run->child.endedWaitable()};
-    run->waitsWithoutBound = platform::kWaitWakesForPipeOutput && run->child.endedWaitable() != platform::kNoWaitable;
+    if (launcher) {
+        auto launch = std::make_shared<ChildLauncher::Launch>();
+        launch->commandLine = platform::toAnsi(mCommandLine);
+        launch->startDir = dir;
+        launch->output = &run->writePipe;
+        launch->prepare = std::move(prepare);
+        launcher->ask(launch);
+        run->launcher = std::move(launcher);
+        run->pending = std::move(launch);
+    } else {
+        mLaunchFailure = run->child.launch(platform::toAnsi(mCommandLine), dir, run->writePipe);
+        if (mLaunchFailure) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
+        mProcessID = run->child.id();
+        run->started();
+    }
     mStop = false;
     run_ = std::move(run);
     launched = true;
+}
+
+bool clsConsoleCapture::Launching() const { return run_ && run_->pending; }
+
+bool clsConsoleCapture::settleLaunch(bool wait) {
+    Run& r = *run_;
+    if (!r.pending) return true;
+    if (wait) r.launcher->await(*r.pending);
+    else if (!r.pending->done()) return false;
+    r.child = std::move(r.pending->child);
+    mLaunchFailure = std::move(r.pending->failure);
+    r.pending.reset();
+    r.launcher.reset();
+    if (mLaunchFailure) {
+        // Over: Finish gives the failure.
+        r.launchFailed = true;
+        mStop = true;
+        return true;
+    }
+    mProcessID = r.child.id();
+    r.started();
+    return true;
 }
 
 void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait) {
@@ -142,11 +192,23 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
     bool read = false;
     bool bounded = false, readBefore = false;
     std::vector<platform::NativeWaitable> waitOn;
+    // A launcher's signal is cleared before any look at its launches, so
+    // that one done after the looks wakes the wait.
+    for (clsConsoleCapture* c : runs) {
+        if (c->run_ && c->run_->pending) c->run_->launcher->clearSignal();
+    }
     const std::size_t count = runs.size();
     const std::size_t first = count == 0 ? 0 : turn++ % count;
     for (std::size_t k = 0; k < count; ++k) {
         clsConsoleCapture& c = *runs[(first + k) % count];
         if (!c.run_ || c.mStop) continue;
+        if (!c.settleLaunch(false)) {
+            const platform::NativeWaitable signal = c.run_->launcher->waitable();
+            if (signal == platform::kNoWaitable) bounded = true;
+            else if (std::find(waitOn.begin(), waitOn.end(), signal) == waitOn.end()) waitOn.push_back(signal);
+            continue;
+        }
+        if (c.mStop) continue;  // its child could not start
         const bool inTime = std::chrono::steady_clock::now() - passStart < kPassReadTime;
         const bool readNow = (inTime || k == 0) && c.readPass(passStart);
         read = read || readNow;
@@ -164,7 +226,7 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
         platform::pumpEventsOrWait(waitOn, wait);
     }
     for (clsConsoleCapture* c : runs) {
-        if (c->run_ && !c->mStop) c->afterWait();
+        if (c->run_ && !c->mStop && c->settleLaunch(false) && !c->mStop) c->afterWait();
     }
 }
 
@@ -222,6 +284,7 @@ void clsConsoleCapture::afterWait() {
 std::int32_t clsConsoleCapture::Finish() {
     if (!run_) return static_cast<std::int32_t>(platform::kStillActive);
     std::shared_ptr<clsConsoleCapture> keepAlive = shared_from_this();
+    settleLaunch(true);
     std::unique_ptr<Run> run = std::move(run_);
     const ScopeExit resetRun([&] {
         run->close();
@@ -230,6 +293,7 @@ std::int32_t clsConsoleCapture::Finish() {
         mRunning = false;
     });
     mStop = true;
+    if (run->launchFailed) throw Error(kErrLaunchProcess, kSource, u"An error occured while launching the process");
     // A character cut by the last read is delivered as it stands.
     if (run->decoder.hasPending()) raiseReadProcess(run->decoder.finish());
     return static_cast<std::int32_t>(run->child.exitCode());
@@ -245,6 +309,9 @@ std::vector<bool> clsConsoleCapture::TerminateAll(std::span<clsConsoleCapture* c
     // Every child is asked first, so that their graces run side by side.
     for (clsConsoleCapture* c : runs) {
         if (!c->mRunning || !c->run_) continue;
+        // A child on its way to start is ended once it has started.
+        c->settleLaunch(true);
+        if (c->run_->launchFailed) continue;
         // Once every process of the run has gone, nothing but this copy
         // would hold the pipe open; without it the pipe shows at once that
         // no writer is left.
@@ -253,7 +320,7 @@ std::vector<bool> clsConsoleCapture::TerminateAll(std::span<clsConsoleCapture* c
     }
     std::vector<bool> ended;
     for (clsConsoleCapture* c : runs) {
-        ended.push_back(c->mRunning && c->run_ && c->run_->child.awaitEnd(graceOver));
+        ended.push_back(c->mRunning && c->run_ && !c->run_->launchFailed && c->run_->child.awaitEnd(graceOver));
         if (!ended.back() && c->run_) c->mStop = true;
     }
     return ended;

@@ -25,9 +25,7 @@ inline constexpr std::int32_t kErrProcessRunning = objectError(400);   // 0x8004
 inline constexpr std::int32_t kErrCreatePipe = objectError(401);       // 0x80040191
 inline constexpr std::int32_t kErrLaunchProcess = objectError(402);    // 0x80040192
 
-namespace platform {
-class ChildProcess;
-}
+class ChildLauncher;
 
 class clsConsoleCapture : public std::enable_shared_from_this<clsConsoleCapture> {
 public:
@@ -71,8 +69,19 @@ public:
     // Finish then closes its handles and gives its result as RunProcess
     // does. A run launched and never finished is finished by the object's
     // end.
-    void Launch(const std::u16string& cmdLine, const std::u16string& startDir);
+    //
+    // Given a launcher, Launch makes the pipe (0x80040191 as ever) and
+    // leaves the child's start to the launcher's thread: the run is
+    // Launching until PassOver sees the child started, with its process id
+    // from then on. A child that could not start leaves the run Over at
+    // once, and Finish throws 0x80040192, as Launch does without a
+    // launcher.
+    // prepare, given with a launcher, runs on its thread right before the
+    // child starts (ChildLauncher::Launch::prepare).
+    void Launch(const std::u16string& cmdLine, const std::u16string& startDir,
+                std::shared_ptr<ChildLauncher> launcher = nullptr, std::function<void()> prepare = {});
     static void PassOver(std::span<clsConsoleCapture* const> runs, bool mayWait = true);
+    bool Launching() const;
     bool Over() const { return mStop; }
     std::int32_t Finish();
 
@@ -119,6 +128,10 @@ private:
     void afterWait();
     // Closes the run's handles without delivering anything more.
     void dropRun();
+    // Takes over the child of a launch on the launcher's thread once it is
+    // done (waiting for it when told to); true once the run has no launch
+    // pending.
+    bool settleLaunch(bool wait);
 
     // Fields the capture's design names (mStop, mRunning, mCommandLine,
     // mProcessID) keep those names; the others end in an underscore.
