@@ -93,6 +93,7 @@ TEST_F(ParallelRunTest, LogAndMarksAreThoseOfOnePacker) {
         std::vector<std::pair<const char*, const char*>> knobs;
         std::int16_t silence;
         std::int16_t backups;
+        bool packerCannotStart = false;  // a file that is no program
     };
     const Case cases[] = {
         {"plain, with backups", {}, 0, 1},
@@ -103,6 +104,7 @@ TEST_F(ParallelRunTest, LogAndMarksAreThoseOfOnePacker) {
         {"silence 1", {}, 1, 0},
         {"silence 2", {}, 2, 0},
         {"silence 3", {}, 3, 0},
+        {"a packer that cannot start", {}, 0, 1, true},
     };
     folder.folder("files");
     const fs::path dir = folder / "files";
@@ -118,6 +120,11 @@ TEST_F(ParallelRunTest, LogAndMarksAreThoseOfOnePacker) {
             if (std::string_view(f.name).starts_with("nobackup")) fs::create_directory(path + ".bak");
         }
         prepare(rows, packers, c.silence, c.backups);
+        if (c.packerCannotStart) {
+            const std::string notProgram = folder / "upx";
+            writeFile(notProgram, "not a program");
+            w().txtUPXSource.setText(u16(notProgram));
+        }
         for (const auto& [knob, value] : c.knobs) setKnob(knob, value);
         setKnob("FAKEUPX_SLEEP_NAMED", "1");
         compress();
