@@ -223,11 +223,6 @@ void BatchRun::start() {
             if (k == jobs_.size()) {
                 if (next > last || static_cast<std::int32_t>(jobs_.size()) >= 2 * packers_) break;
                 jobs_.push_back(std::make_unique<FileJob>(next, c_.lstFiles.list(next), log_, mSilence));
-                if (launcher_) {
-                    launcher_->lookAhead([path = jobs_.back()->name] {
-                        (void)takenByAnything(packerTemporaryCandidate(path));
-                    });
-                }
                 ++next;
             }
             FileJob& job = *jobs_[k];

@@ -28,14 +28,6 @@ void ChildLauncher::ask(std::shared_ptr<Launch> launch) {
     asked_.notify_one();
 }
 
-void ChildLauncher::lookAhead(std::function<void()> look) {
-    {
-        const std::lock_guard lock(mutex_);
-        looks_.push_back(std::move(look));
-    }
-    asked_.notify_one();
-}
-
 void ChildLauncher::await(const Launch& launch) {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return launch.done(); });
@@ -44,19 +36,7 @@ void ChildLauncher::await(const Launch& launch) {
 void ChildLauncher::serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        asked_.wait(lock, [&] { return ending_ || !queue_.empty() || !looks_.empty(); });
-        if (queue_.empty() && !looks_.empty() && !ending_) {
-            const std::function<void()> look = std::move(looks_.front());
-            looks_.pop_front();
-            lock.unlock();
-            try {
-                look();
-            } catch (const std::exception&) {
-                // A look ahead only saves time later.
-            }
-            lock.lock();
-            continue;
-        }
+        asked_.wait(lock, [&] { return ending_ || !queue_.empty(); });
         if (queue_.empty()) return;
         const std::shared_ptr<Launch> launch = std::move(queue_.front());
         queue_.pop_front();

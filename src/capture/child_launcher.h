@@ -53,10 +53,6 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     // Queues the launch.
     void ask(std::shared_ptr<Launch> launch);
-    // Queues a look ahead, taken only when no launch waits: what a later
-    // launch's prepare will look at, looked at once before, so that the
-    // system has it at hand by then.
-    void lookAhead(std::function<void()> look);
     // Returns once the launch is done, without pumping events.
     void await(const Launch& launch);
 
@@ -72,7 +68,6 @@ private:
     std::mutex mutex_;
     std::condition_variable asked_, finished_;
     std::deque<std::shared_ptr<Launch>> queue_;
-    std::deque<std::function<void()>> looks_;
     bool ending_ = false;
     platform::WakeSignal signal_;
     std::vector<std::thread> threads_;  // last: they start once the rest is in place

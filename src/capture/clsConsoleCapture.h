@@ -5,7 +5,9 @@
 // the caller's thread: between polls of the pipe the window's event pump
 // keeps the window alive, so any handler may run nested inside a run.
 // Several objects can run at once on one thread: Launch each, then
-// PassOver them all until each is Over, then Finish it.
+// PassOver them all until each is Over, then Finish it. Only the start of
+// a child may be left to a launcher's thread (capture/child_launcher.h);
+// its output and end are still served on the caller's.
 #include <chrono>
 #include <cstdint>
 #include <functional>

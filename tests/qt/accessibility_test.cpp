@@ -125,8 +125,7 @@ class AccessibilityTest : public QObject {
     // The events reach the recorder only while a bridge is on.
     static bool bridgeOn() {
         if (QGuiApplication::platformName() != "xcb") return false;
-        QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
-        return QAccessible::isActive();
+        return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
     }
     // Asked for (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1), the bridge must come:
     // a missing session bus then fails the test instead of skipping it.

@@ -32,6 +32,14 @@ QFont logFont() {
     return font;
 }
 
+// The most texts one batch takes. Closing a batch lays out what it added,
+// while nothing else of the window's thread runs: with many packers a
+// beat's worth of their lines took tens of milliseconds in one piece, and
+// the packers that ended meanwhile waited for it to be seen. In pieces of
+// this size the layout takes about a millisecond at a time; a packer's
+// lines of one file (a dozen texts) still go in one.
+constexpr int kTextsPerBatch = 64;
+
 // Below it: Latin letters, whole or with their accent built in, and symbols.
 constexpr char16_t kFirstCombiningMark = 0x0300;
 
@@ -113,6 +121,7 @@ void QtRichTextBox::closePosted() {
 void QtRichTextBox::flush() {
     if (!batchOpen_) return;
     batchOpen_ = false;
+    batchTexts_ = 0;
     batch_.endEditBlock();
     edit_.setTextCursor(batch_);
 }
@@ -167,6 +176,7 @@ void QtRichTextBox::setSelText(const std::u16string& text) {
     }
     // insertText turns CR LF into a single paragraph break.
     cursor.insertText(toQ(text), format);
+    if (++batchTexts_ >= kTextsPerBatch) flush();
 }
 
 void QtRichTextBox::setSelColor(std::uint32_t colourBgr) {

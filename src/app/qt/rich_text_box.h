@@ -62,6 +62,7 @@ private:
     std::unique_ptr<BatchCloser> closer_;
     QTextCursor batch_;
     bool batchOpen_ = false;
+    int batchTexts_ = 0;  // texts inserted in the open batch
     PaintBeat* beat_ = nullptr;
 };
 
