@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/codepage.h"
+#include "platform/event_pump.h"
 
 namespace morvel {
 
@@ -12,6 +13,9 @@ ChildLauncher::ChildLauncher(int threads) {
 }
 
 ChildLauncher::~ChildLauncher() {
+    // Its signal closes with it.
+    const platform::NativeWaitable signal = signal_.waitable();
+    platform::endWaits(std::span(&signal, 1));
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;

@@ -54,7 +54,7 @@ struct clsConsoleCapture::Run {
     PipeReader reader;
     std::array<char, kBufferSize> buffer{};
     platform::AnsiStreamDecoder decoder;
-    std::array<platform::NativeWaitable, 2> wakeups{};
+    std::array<platform::NativeWaitable, 2> wakeups{platform::kNoWaitable, platform::kNoWaitable};
     // Where the pipe's output and the child's end both wake the wait, it
     // needs no time limit: the loop sleeps until there is something to do.
     bool waitsWithoutBound = false;
@@ -86,7 +86,7 @@ struct clsConsoleCapture::Run {
             child = std::move(pending->child);
             pending.reset();
         }
-        platform::endWaits();
+        platform::endWaits(wakeups);
         readPipe.close();
         writePipe.close();
         child.close();

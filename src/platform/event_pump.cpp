@@ -22,8 +22,8 @@ void setPumpHook(PumpHook h, EndWaitsHook endWaits) {
     endWaitsHook() = std::move(endWaits);
 }
 
-void endWaits() {
-    if (endWaitsHook()) endWaitsHook()();
+void endWaits(std::span<const NativeWaitable> closing) {
+    if (endWaitsHook()) endWaitsHook()(closing);
 }
 
 void pumpEvents() { pumpEventsOrWait({}, 0); }

@@ -15,10 +15,10 @@ namespace morvel::platform {
 // waits for that without a time limit.
 using PumpHook = std::function<void(std::span<const NativeWaitable> waitFor, int timeoutMs)>;
 
-// Told that the waits on the current waitFor are over (their descriptors
-// are about to close): a hook that keeps its watch on them from one call to
-// the next lets it go.
-using EndWaitsHook = std::function<void()>;
+// Told that the waits on these descriptors are over (they are about to
+// close): a hook that keeps its watch on them from one call to the next
+// lets it go.
+using EndWaitsHook = std::function<void(std::span<const NativeWaitable> closing)>;
 
 inline constexpr int kWaitWithoutBound = -1;
 
@@ -38,8 +38,8 @@ void pumpEvents();
 // kWaitWithoutBound) for a window event or waitFor.
 void pumpEventsOrWait(std::span<const NativeWaitable> waitFor, int timeoutMs);
 
-// The waits on the waitFor of the latest calls are over.
-void endWaits();
+// The waits on these descriptors are over: they are about to close.
+void endWaits(std::span<const NativeWaitable> closing);
 
 // The default hook's dispatch: on Windows every message pending in this
 // thread's queue (PeekMessage, TranslateMessage, DispatchMessage until it is

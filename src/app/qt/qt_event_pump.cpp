@@ -8,14 +8,22 @@
 
 namespace morvel::qt {
 
-// Read notifiers on a set of descriptors plus the call's time limit. The
-// notifiers are made once for as long as the same descriptors are waited
-// on, and let go when the waits end: at end of file a read notifier fires on
-// every pass of the event loop, which would keep the program awake once
-// nobody reads. One that fired is enabled again at the next wait.
+// Read notifiers on descriptors plus the call's time limit. A notifier is
+// made when its descriptor is first waited on and kept until the waits on it
+// end (its descriptor is about to close); between calls it rests unless the
+// call waits on it: at end of file a read notifier fires on every pass of
+// the event loop, which would keep the program awake once nobody reads. One
+// that fired is enabled again at the next wait.
 struct QtEventPump::Watch {
-    explicit Watch(std::span<const platform::NativeWaitable> fds) : fds(fds.begin(), fds.end()) {
-        for (platform::NativeWaitable fd : fds) {
+    Watch() {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+    }
+
+    // Notifiers for the descriptors that have none yet.
+    void cover(std::span<const platform::NativeWaitable> wanted) {
+        for (platform::NativeWaitable fd : wanted) {
+            if (fd == platform::kNoWaitable || find(fd) != notifiers.end()) continue;
             auto notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
             // A firing ends the wait, nothing more: the caller looks for
             // itself what is ready. Until the next wait the notifier rests,
@@ -23,34 +31,41 @@ struct QtEventPump::Watch {
             // does not spin on data or an end that nobody reads meanwhile.
             QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
                              [n = notifier.get()] { n->setEnabled(false); });
-            notifiers.push_back(std::move(notifier));
+            notifiers.emplace_back(fd, std::move(notifier));
         }
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-    }
-
-    // Whether other is this watch's set or a part of it, which it serves by
-    // enabling only those notifiers.
-    bool serves(std::span<const platform::NativeWaitable> other) const {
-        return std::all_of(other.begin(), other.end(),
-                           [&](platform::NativeWaitable fd) { return std::find(fds.begin(), fds.end(), fd) != fds.end(); });
     }
 
     void enableFor(std::span<const platform::NativeWaitable> wanted) {
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            const bool on = std::find(wanted.begin(), wanted.end(), fds[i]) != wanted.end();
-            if (notifiers[i]->isEnabled() != on) notifiers[i]->setEnabled(on);
+        for (auto& [fd, notifier] : notifiers) {
+            const bool on = std::find(wanted.begin(), wanted.end(), fd) != wanted.end();
+            if (notifier->isEnabled() != on) notifier->setEnabled(on);
+        }
+    }
+
+    // The descriptors are about to close: their notifiers go, or, while a
+    // wait may be dispatching them (keep), rest until the descriptor is
+    // waited on again, whatever file it then stands for.
+    void forget(std::span<const platform::NativeWaitable> closing, bool keep) {
+        for (platform::NativeWaitable fd : closing) {
+            const auto it = find(fd);
+            if (it == notifiers.end()) continue;
+            it->second->setEnabled(false);
+            if (!keep) notifiers.erase(it);
         }
     }
 
     void rest() {
-        for (auto& n : notifiers) {
-            if (n->isEnabled()) n->setEnabled(false);
+        for (auto& entry : notifiers) {
+            if (entry.second->isEnabled()) entry.second->setEnabled(false);
         }
     }
 
-    std::vector<platform::NativeWaitable> fds;
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    using Entry = std::pair<platform::NativeWaitable, std::unique_ptr<QSocketNotifier>>;
+    std::vector<Entry>::iterator find(platform::NativeWaitable fd) {
+        return std::find_if(notifiers.begin(), notifiers.end(), [fd](const Entry& e) { return e.first == fd; });
+    }
+
+    std::vector<Entry> notifiers;
     // Its firing is an event like any other: it ends the wait, nothing more.
     QTimer timer;
 };
@@ -63,13 +78,13 @@ QtEventPump::~QtEventPump() {
 void QtEventPump::install() {
     platform::setPumpHook(
         [this](std::span<const platform::NativeWaitable> waitFor, int timeoutMs) { pump(waitFor, timeoutMs); },
-        [this] { endWaits(); });
+        [this](std::span<const platform::NativeWaitable> closing) { endWaits(closing); });
     installed_ = true;
 }
 
-void QtEventPump::endWaits() {
-    // A nested wait ends inside the outer one, which still needs its watch.
-    if (depth_ == 0) kept_.reset();
+void QtEventPump::endWaits(std::span<const platform::NativeWaitable> closing) {
+    // Inside a wait the notifiers may be in the middle of being dispatched.
+    if (kept_) kept_->forget(closing, depth_ > 0);
 }
 
 void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int timeoutMs) {
@@ -79,10 +94,8 @@ void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int ti
     }
     ++depth_;
     if (depth_ == 1) {
-        if (!kept_ || !kept_->serves(waitFor)) {
-            kept_.reset();  // its descriptors may be closed and reused by now
-            kept_ = std::make_unique<Watch>(waitFor);
-        }
+        if (!kept_) kept_ = std::make_unique<Watch>();
+        kept_->cover(waitFor);
         kept_->enableFor(waitFor);
         waitOnce(*kept_, timeoutMs);
     } else {
@@ -91,7 +104,9 @@ void QtEventPump::pump(std::span<const platform::NativeWaitable> waitFor, int ti
         // The outer descriptors rest meanwhile, as nobody reads them; the
         // outer loop's next wait enables them again.
         if (kept_) kept_->rest();
-        Watch nested(waitFor);
+        Watch nested;
+        nested.cover(waitFor);
+        nested.enableFor(waitFor);
         waitOnce(nested, timeoutMs);
     }
     --depth_;

@@ -18,9 +18,8 @@ public:
 
     void pump(std::span<const platform::NativeWaitable> waitFor, int timeoutMs);
 
-    // The waits on the descriptors of the latest calls are over: their
-    // watch goes.
-    void endWaits();
+    // The waits on these descriptors are over: their notifiers go.
+    void endWaits(std::span<const platform::NativeWaitable> closing);
 
     // Makes this pump the platform's pump hook, until it is destroyed.
     void install();
@@ -30,8 +29,9 @@ private:
     void waitOnce(Watch& watch, int timeoutMs);
 
     // The watch of the outermost call, kept from one call to the next: a run
-    // waits on the same descriptors for its whole length, and its notifiers
-    // are set up once.
+    // waits on the same descriptors for its whole length, and with several
+    // packers most descriptors stay from one call to the next, so each
+    // notifier is set up once, when its descriptor is first waited on.
     std::unique_ptr<Watch> kept_;
     int depth_ = 0;
     bool installed_ = false;
