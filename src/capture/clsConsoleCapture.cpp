@@ -68,6 +68,10 @@ struct clsConsoleCapture::Run {
     // result is its exit code and the next run never overlaps it.
     bool broken = false;
     bool readBefore = false;
+    // What the look after the latest wait saw: the pipe may hold output (or
+    // its end), the child may have ended. Until a look, both.
+    bool pipeMayHold = true;
+    bool endMayShow = true;
     // A launch on a launcher's thread, until the run takes over its child;
     // and whether the child could not start.
     std::shared_ptr<ChildLauncher> launcher;
@@ -225,6 +229,21 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
         const int wait = !bounded ? platform::kWaitWithoutBound : readBefore ? kFloodWaitMs : kIdleWaitMs;
         platform::pumpEventsOrWait(waitOn, wait);
     }
+    // One look at every run's pipe and end tells which have news, in place
+    // of three calls to the system for each run at every pass.
+    std::vector<platform::NativeWaitable> looked;
+    std::vector<Run*> lookedRuns;
+    for (clsConsoleCapture* c : runs) {
+        if (!c->run_ || c->mStop || c->run_->pending) continue;
+        lookedRuns.push_back(c->run_.get());
+        looked.insert(looked.end(), c->run_->wakeups.begin(), c->run_->wakeups.end());
+    }
+    std::vector<bool> ready;
+    platform::readyNow(looked, ready);
+    for (std::size_t k = 0; k < lookedRuns.size(); ++k) {
+        lookedRuns[k]->pipeMayHold = ready[2 * k];
+        lookedRuns[k]->endMayShow = ready[2 * k + 1];
+    }
     for (clsConsoleCapture* c : runs) {
         if (c->run_ && !c->mStop && c->settleLaunch(false) && !c->mStop) c->afterWait();
     }
@@ -233,6 +252,7 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
 bool clsConsoleCapture::readPass(std::chrono::steady_clock::time_point passStart) {
     Run& r = *run_;
     bool read = false;
+    if (!r.pipeMayHold) return false;
     // What a look at the pipe reports is there to be read without
     // waiting: the pipe is looked at again only once that is read, one
     // call to the system fewer per chunk.
@@ -272,7 +292,7 @@ bool clsConsoleCapture::readPass(std::chrono::steady_clock::time_point passStart
 
 void clsConsoleCapture::afterWait() {
     Run& r = *run_;
-    if (!r.ended && r.child.hasEnded()) {
+    if (!r.ended && r.endMayShow && r.child.hasEnded()) {
         r.ended = true;
         std::uint32_t left = 0;
         r.drainLeft = !r.broken && platform::peekPipe(r.readPipe, left) ? left : 0;

@@ -3,6 +3,7 @@
 // installs, so that code below the window needs no window toolkit.
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/native_waitable.h"
 
@@ -53,5 +54,10 @@ void dispatchSystemEvents();
 // ends in waitFor are left out and only the timeout wakes for output; the
 // wait also ends when a window message arrives.
 void waitForAny(std::span<const NativeWaitable> waitFor, int timeoutMs);
+
+// Which of the descriptors may have something for their reader now (POSIX:
+// readable, at end of file, in error or closed), without waiting, one flag
+// each; where the system cannot tell (Windows), every flag is set.
+void readyNow(std::span<const NativeWaitable> among, std::vector<bool>& ready);
 
 }  // namespace morvel::platform

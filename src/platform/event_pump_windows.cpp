@@ -47,4 +47,9 @@ void waitForAny(std::span<const NativeWaitable> waitFor, int timeoutMs) {
                               timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
 }
 
+void readyNow(std::span<const NativeWaitable> among, std::vector<bool>& ready) {
+    // An anonymous pipe's handle tells nothing: every run is looked at.
+    ready.assign(among.size(), true);
+}
+
 }  // namespace morvel::platform
