@@ -140,6 +140,7 @@ void BatchRun::start() {
     if (packers_ > 1) launcher_ = std::make_shared<ChildLauncher>(std::min(packers_, kLaunchThreads));
     running_ = true;
     stops_ = 0;
+    runErrorShown_ = false;
     c_.cmdCompress.setCaption(u"Stop");
     std::u16string summaryLine;  // empty until the run has its summary
     const ScopeExit release([this, &summaryLine] {
@@ -423,7 +424,11 @@ void BatchRun::endFile(FileJob& job, const Plan& plan) {
 
 void BatchRun::fileShown(FileJob& job, RunSummary& summary, bool& failed) {
     if (job.result) rowResult(summary, job.row, *job.result);
-    if (job.runError) {
+    // Once: with several packers, those started before the first error
+    // was seen may fail alike (a packer gone in the middle of the run), and
+    // their own lines say so.
+    if (job.runError && !runErrorShown_) {
+        runErrorShown_ = true;
         notReached(summary, u"the run ended on an error");
         // The run stops here, the program does not: the next click
         // starts afresh.

@@ -149,6 +149,8 @@ private:
     // Stops asked for in the run in progress: 1 finishes the files in
     // progress, 2 or more end their packers.
     int stops_ = 0;
+    // The run's error has had its message box.
+    bool runErrorShown_ = false;
     std::vector<RowResult> results_;
     // The files from the earliest whose lines are not all shown yet, in
     // list order; and the rows the run has begun or marked, by row.

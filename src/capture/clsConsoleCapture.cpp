@@ -194,6 +194,9 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
     static std::size_t turn = 0;
     const auto passStart = std::chrono::steady_clock::now();
     bool read = false;
+    // A launch found done is news as well: a run that could not start is
+    // over, and nothing of it is left to wait for.
+    bool launched = false;
     bool bounded = false, readBefore = false;
     std::vector<platform::NativeWaitable> waitOn;
     // A launcher's signal is cleared before any look at its launches, so
@@ -206,12 +209,14 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
     for (std::size_t k = 0; k < count; ++k) {
         clsConsoleCapture& c = *runs[(first + k) % count];
         if (!c.run_ || c.mStop) continue;
+        const bool wasPending = c.run_->pending != nullptr;
         if (!c.settleLaunch(false)) {
             const platform::NativeWaitable signal = c.run_->launcher->waitable();
             if (signal == platform::kNoWaitable) bounded = true;
             else if (std::find(waitOn.begin(), waitOn.end(), signal) == waitOn.end()) waitOn.push_back(signal);
             continue;
         }
+        launched = launched || wasPending;
         if (c.mStop) continue;  // its child could not start
         const bool inTime = std::chrono::steady_clock::now() - passStart < kPassReadTime;
         const bool readNow = (inTime || k == 0) && c.readPass(passStart);
@@ -223,9 +228,11 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
         const auto wakeups = r.waitOn();
         waitOn.insert(waitOn.end(), wakeups.begin(), wakeups.end());
     }
-    if (read || !mayWait) {
+    if (read || launched || !mayWait) {
         platform::pumpEvents();
     } else {
+        // Nothing to wait on would be a wait for a window event alone.
+        bounded = bounded || waitOn.empty();
         const int wait = !bounded ? platform::kWaitWithoutBound : readBefore ? kFloodWaitMs : kIdleWaitMs;
         platform::pumpEventsOrWait(waitOn, wait);
     }

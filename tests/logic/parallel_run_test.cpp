@@ -369,5 +369,40 @@ TEST_F(ParallelRunTest, StopAndCloseEndEveryPacker) {
     }
 }
 
+#ifndef _WIN32
+// The packer's file replaced by one that is no program in the middle of a
+// run (Windows keeps a running program's file): the packers that cannot
+// start end the run with one message box, and every row has its mark.
+TEST_F(ParallelRunTest, PackerGoneInTheMiddleEndsTheRunOnce) {
+    const std::string packer = folder / "upx";
+    fs::copy_file(packerPath(), packer);
+    folder.folder("files");
+    std::vector<std::string> rows;
+    for (int k = 0; k < 12; ++k) {
+        rows.push_back((fs::path(folder / "files") / ("f" + std::to_string(k) + "@300.bin")).string());
+        writeFile(rows.back(), sample(4000, k));
+    }
+    prepare(rows, 4);
+    w().txtUPXSource.setText(u16(packer));
+    setKnob("FAKEUPX_SLEEP_NAMED", "1");
+    duringTheRun(150, [&] {
+        fs::remove(packer);
+        writeFile(packer, "not a program");
+        fs::permissions(packer, fs::perms::owner_all);
+    });
+    compress();
+    EXPECT_EQ(w().messageBox.shown.size(), 1u) << "one message box for the run's error";
+    const auto all = texts(log());
+    ASSERT_FALSE(w().messageBox.shown.empty());
+    EXPECT_EQ(std::count(all.begin(), all.end(), w().messageBox.shown[0]), 1);
+    EXPECT_GE(std::count(all.begin(), all.end(), u"Finished " + u16(rows[0])), 1) << "the first files were packed";
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const RowMark mark = frm().run().rowResults()[row].mark;
+        EXPECT_TRUE(mark != RowMark::None && mark != RowMark::Running) << "row " << row;
+    }
+    EXPECT_EQ(runningChildren(), 0);
+}
+#endif
+
 }  // namespace
 }  // namespace morvel::testing
