@@ -335,7 +335,9 @@ TEST_F(FakeUpx, TemporaryTakesTheFirstFreeNameOfTheSequence) {
         EXPECT_EQ(read(c.file).substr(0, kMagic.size()), kMagic);
         EXPECT_FALSE(fs::exists(path(sequence.back())));
         for (const std::string& name : sequence) {
-            if (name != c.file && name != sequence.back()) ASSERT_EQ(read(name), "taken") << name;
+            if (name != c.file && name != sequence.back()) {
+                ASSERT_EQ(read(name), "taken") << name;
+            }
         }
     }
 }

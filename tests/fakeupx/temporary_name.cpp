@@ -10,7 +10,7 @@ std::string temporaryName(const std::string& base, int number) {
     std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
     stem = stem.substr(0, 255 - 4);
     if (number < 0) return stem + ".upx";
-    char digits[8];
+    char digits[16];  // room for any int, though the packer counts to 999
     std::snprintf(digits, sizeof digits, ".%03d", number);
     return stem + digits;
 }
