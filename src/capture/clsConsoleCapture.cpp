@@ -194,8 +194,8 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
     static std::size_t turn = 0;
     const auto passStart = std::chrono::steady_clock::now();
     bool read = false;
-    // A launch found done is news as well: a run that could not start is
-    // over, and nothing of it is left to wait for.
+    // A launch found failed is news as well: its run is over, and nothing
+    // of it is left to wait for.
     bool launched = false;
     bool bounded = false, readBefore = false;
     std::vector<platform::NativeWaitable> waitOn;
@@ -216,8 +216,10 @@ void clsConsoleCapture::PassOver(std::span<clsConsoleCapture* const> runs, bool 
             else if (std::find(waitOn.begin(), waitOn.end(), signal) == waitOn.end()) waitOn.push_back(signal);
             continue;
         }
-        launched = launched || wasPending;
-        if (c.mStop) continue;  // its child could not start
+        if (c.mStop) {  // its child could not start
+            launched = launched || wasPending;
+            continue;
+        }
         const bool inTime = std::chrono::steady_clock::now() - passStart < kPassReadTime;
         const bool readNow = (inTime || k == 0) && c.readPass(passStart);
         read = read || readNow;

@@ -7,6 +7,7 @@
 // to the job too and terminate() can end them all.
 #include <windows.h>
 
+#include <mutex>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -107,6 +108,12 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     if (!output.isOpen()) return failure(ERROR_INVALID_HANDLE, program);
 
     HANDLE out = toHandle(output.native());
+    // One start at a time, though several threads may start children: the
+    // write end is inheritable while its child is made, and a child made
+    // meanwhile by another thread must not take it along where the system
+    // does not keep to the handle list (Wine).
+    static std::mutex starting;
+    const std::lock_guard one(starting);
     const InheritableFor inheritable(out);
     if (!inheritable.ok()) return failure(GetLastError(), program);
     HandleList handles(&out);
