@@ -110,8 +110,8 @@ std::optional<LaunchFailure> ChildProcess::launch(const std::string& commandLine
     HANDLE out = toHandle(output.native());
     // One start at a time, though several threads may start children: the
     // write end is inheritable while its child is made, and a child made
-    // meanwhile by another thread must not take it along where the system
-    // does not keep to the handle list (Wine).
+    // meanwhile by another thread must not take it along, should the system
+    // not keep to the handle list.
     static std::mutex starting;
     const std::lock_guard one(starting);
     const InheritableFor inheritable(out);
