@@ -43,12 +43,23 @@ std::string logArguments(const std::string& path, int argc, const char* const* a
 }
 
 std::string appendRecord(const std::string& path, const std::string& record) {
-    const HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+    // Appends of stand-ins started side by side take turns: under Wine an
+    // append-only handle seeks to the end and writes in two steps, and of
+    // 16 processes appending at once about one line in twenty was lost. A
+    // byte far beyond the records is the turn, so readers are not held.
+    OVERLAPPED turn{};
+    turn.Offset = 0xFFFFFFF0u;
+    turn.OffsetHigh = 0x7FFFFFFFu;
+    const bool locked = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn) != 0;
+    LARGE_INTEGER atEnd{};
     DWORD n = 0;
-    const bool written = WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &n, nullptr) != 0;
+    const bool written = locked && SetFilePointerEx(h, atEnd, nullptr, FILE_END) &&
+                         WriteFile(h, record.data(), static_cast<DWORD>(record.size()), &n, nullptr) != 0;
     const DWORD error = GetLastError();
+    if (locked) UnlockFileEx(h, 0, 1, 0, &turn);
     const bool closed = CloseHandle(h) != 0;
     if (!written) return systemMessage(error);
     if (n != record.size()) return "short write";
